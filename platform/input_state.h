@@ -1,0 +1,113 @@
+// InputState: the one record the drivers read their controls from.
+//
+// The interface thread keeps it current: key presses of the main window
+// (SetKey, indexed by Windows virtual-key code), the mouse, and the two
+// joysticks (OnJoystickMessage, fed by a joystick source such as the SDL2
+// one in platform/sdl/). The emulation thread reads it from inside 6502
+// port reads. Every field is an atomic 32-bit value written whole, so a
+// reader sees at worst a value one message old.
+//
+// Joystick positions are 0..255 (the high byte of a 16-bit position,
+// 127 = centre); the digital directions have a dead zone of 107..147
+// inclusive. `present` says whether a joystick is plugged in and captured;
+// a joystick that is absent or pulled out reads centred and released.
+//
+// The live keyboard (SetLiveKey / LiveKeyDown) is a second key table that
+// follows the physical keys only while our window has the keyboard: the
+// shell clears it when the window loses the focus. The Red Baron driver
+// reads its fire and start keys from it at the moment of the port read.
+// keyDown, by contrast, keeps a key held during a focus change down until
+// its key-up arrives.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace platform {
+
+constexpr int kKeyCount = 256;
+constexpr int kJoystickCentre = 127;
+constexpr int kJoystickLowThreshold = 107;    // below: left / up
+constexpr int kJoystickHighThreshold = 147;   // above: right / down
+
+// The joystick messages, numbered as the multimedia joystick service does.
+constexpr unsigned kJoy1Move = 0x3A0;
+constexpr unsigned kJoy2Move = 0x3A1;
+constexpr unsigned kJoy1ZMove = 0x3A2;
+constexpr unsigned kJoy2ZMove = 0x3A3;
+constexpr unsigned kJoy1ButtonDown = 0x3B5;
+constexpr unsigned kJoy2ButtonDown = 0x3B6;
+constexpr unsigned kJoy1ButtonUp = 0x3B7;
+constexpr unsigned kJoy2ButtonUp = 0x3B8;
+// Button bits of a message's button state.
+constexpr unsigned kJoyButton1 = 0x0001;
+constexpr unsigned kJoyButton2 = 0x0002;
+// The 16-bit position of a joystick at rest (both axes packed: x low, y high).
+constexpr unsigned kJoyCentrePosition = 0x7FFF7FFFu;
+
+struct JoystickState {
+    std::atomic<int32_t> x{kJoystickCentre};
+    std::atomic<int32_t> y{kJoystickCentre};
+    std::atomic<int32_t> left{0};
+    std::atomic<int32_t> up{0};
+    std::atomic<int32_t> right{0};
+    std::atomic<int32_t> down{0};
+    std::atomic<int32_t> button1{0};
+    std::atomic<int32_t> button2{0};
+    std::atomic<int32_t> present{0};
+
+    // Back to the constructed state: centred, released, not present.
+    void Reset();
+};
+
+struct InputState {
+    std::array<JoystickState, 2> joy;
+    std::atomic<int32_t> mouseX{0};
+    std::atomic<int32_t> mouseY{0};
+    std::atomic<int32_t> mouseLeft{0};
+    std::atomic<int32_t> mouseRight{0};
+    std::array<std::atomic<int32_t>, kKeyCount> keyDown{};
+
+    // Whether the key with this virtual-key code is down (false above 255).
+    bool KeyDown(int virtualKey) const;
+    // Back to the constructed state (tests).
+    void Reset();
+};
+
+// The one record of the program.
+extern InputState g_inputState;
+
+// Stores `down` for codes 0..255; larger (and negative) codes are ignored.
+void SetKey(int virtualKey, bool down);
+
+// A message from a joystick source: moves (position = x in the low 16 bits,
+// y in the high 16 bits) and button changes (buttons = kJoyButton1/2 bits of
+// the state after the change). Z-axis and other messages are ignored.
+void OnJoystickMessage(unsigned message, unsigned buttons, unsigned position);
+
+// Where joystick messages come from.
+class CJoystickSource {
+public:
+    virtual ~CJoystickSource() = default;
+    // Starts delivering OnJoystickMessage calls. Tells which of the two
+    // joysticks could be captured now; later plugging and pulling is
+    // reported through SetJoystickPresent.
+    virtual std::array<bool, 2> Capture() = 0;
+    virtual void Release() = 0;
+};
+
+// Sets both joysticks present, captures them from `source` (none: both
+// absent) and clears present for each one that could not be captured.
+void CaptureJoysticks(CJoystickSource* source);
+// Stops the source given to CaptureJoysticks.
+void ReleaseJoysticks();
+// A joystick plugged in (present) or pulled out (centred, released, absent).
+void SetJoystickPresent(int index, bool present);
+
+// The live keyboard state of our own window.
+void SetLiveKey(int virtualKey, bool down);
+void ClearLiveKeys();
+bool LiveKeyDown(int virtualKey);
+
+}  // namespace platform
