@@ -38,6 +38,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <optional>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -161,11 +163,6 @@ private:
         bool inUse = false;
         uint32_t frequency = 0;
     };
-    // What a status read tells about a slot.
-    struct Status {
-        bool usable = false;   // in use with a buffer
-        bool playing = false;
-    };
 
     std::unique_ptr<SampleBuffer> BuildResourceBuffer(int resourceId, bool& failed) const;
     std::unique_ptr<SampleBuffer> BuildFileBuffer(const std::string& fileName, bool& failed) const;
@@ -173,8 +170,9 @@ private:
     void ReleaseBuffer(int slot);
     void Disable();
 
-    // Reads the slot's status; recovers a lost device first.
-    Status ReadStatus(int slot);
+    bool HasBuffer(int slot) const;
+    // A status read: a lost device is reopened and every slot reloaded.
+    void RecoverIfLost();
     bool DeviceLost() const;
     void RestoreAll();
     bool OpenDevice();
@@ -185,7 +183,12 @@ private:
     std::atomic<bool> m_disabled{false};
     std::atomic<bool> m_deviceLost{false};
     std::unique_ptr<platform::CAudioDevice> m_device;
-    int m_outputRate = kMixRate;
+    // The same device for the status reads of the playing threads, which do
+    // not take the load lock. ReleaseAll must not run while others play.
+    std::atomic<platform::CAudioDevice*> m_liveDevice{nullptr};
+    int m_outputRate = kMixRate;         // guarded by m_mixLock
+    int m_outputChannels = kMixChannels; // guarded by m_mixLock
+    std::optional<std::chrono::steady_clock::time_point> m_lastReopen;
 
     // Serialises loads, Create, ReleaseAll and recovery (the slow paths).
     mutable std::recursive_mutex m_loadLock;
