@@ -20,6 +20,17 @@
 // core stores A, P, X, Y, S and PC (the address after the operand) into the
 // context, and reloads them after it. A handler may read CyclesDone, which
 // already includes the current instruction's cost.
+//
+// Bind notes which 256-byte pages hold a handler range, so that accesses to
+// other pages skip the table walk; bind again after changing a table's
+// ranges.
+//
+// ExecuteWatched is for tools and tests that run stand-alone 6502 programs:
+// it also stops after an instruction that leaves PC unchanged (a trap loop),
+// that arrives at a stop address, or that ends an instruction count. Its
+// second form pushes P with B and bit 5 forced on by PHP and BRK, as the NMOS
+// chip does, for test suites that expect that. Execute itself is a separate
+// instantiation of the same loop and pays nothing for either.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +53,27 @@ struct Cpu6502Context {
 #pragma pack(pop)
 static_assert(sizeof(Cpu6502Context) == 20, "Cpu6502Context is 20 bytes on disk");
 
+// What ExecuteWatched looks for after every instruction.
+struct Cpu6502Watch {
+    int32_t stopAddress = -1;              // -1: none
+    uint64_t instructionsLeft = UINT64_MAX;  // counts down; stops at 0
+    // Set by ExecuteWatched to tell why it returned kWatchStopped.
+    bool trapped = false;
+    bool reachedStop = false;
+    bool countDone = false;
+};
+
+// How PHP and BRK form the byte they push.
+enum class Cpu6502PushedFlags {
+    kStored,        // the stored P (BRK adds B): the product behaviour
+    kBreakBitsSet,  // P with B and bit 5 set, as the NMOS chip pushes it
+};
+
 class Cpu6502 {
 public:
     static constexpr uint32_t kBudgetExhausted = 0x80000000u;
+    // Result of ExecuteWatched when the watch stopped the run.
+    static constexpr uint32_t kWatchStopped = 0x80000001u;
 
     // Flag bits of P.
     static constexpr uint8_t kFlagN = 0x80, kFlagV = 0x40, kFlag5 = 0x20, kFlagB = 0x10,
@@ -70,6 +99,9 @@ public:
     // Runs instructions for at most `budget` cycles. Returns kBudgetExhausted,
     // or the address of the undefined opcode that stopped execution.
     static uint32_t Execute(uint32_t budget);
+    // Execute, plus the checks of `watch` after every instruction.
+    static uint32_t ExecuteWatched(uint32_t budget, Cpu6502Watch& watch,
+                                   Cpu6502PushedFlags pushed = Cpu6502PushedFlags::kStored);
     // Cycles charged since the current or last slice began.
     static uint32_t CyclesDone();
 
