@@ -1,0 +1,409 @@
+; Lumenfold demo program for the Asteroids board.
+;
+; Shows the title, a turning star with a circling rock and a ship that the
+; rotate controls turn, the live state of every input port and of the
+; switch bank, blinks the two start lamps, swaps the players' RAM pages
+; every 128 frames, clicks the coin counters on each coin and plays every
+; sound of the board from the game's own controls:
+;   fire        player fire          thrust     thrust (looping)
+;   hyperspace  the three explosions in turn
+;   rotate left thump (tones 0 and 4 in turn, while held)
+;   rotate right saucer fire         coin       extra life + a coin counter
+;   start 1     saucer, select $60 (on/off)    start 2  saucer, select $A0 (on/off)
+; A frame starts every 4 interrupts, once the generator has halted.
+
+.include "dvg_font.inc"
+
+; --- the board ---------------------------------------------------------
+VG_STATUS    = $2000        ; read: updates the halt flag at $2002
+CLOCK_BYTE   = $2001
+VG_HALTED    = $2002        ; bit 7 set: the generator has halted
+IN_HYPER     = $2003
+IN_FIRE      = $2004
+IN_SELFTEST  = $2007
+IN_COIN      = $2400
+IN_START1    = $2403
+IN_START2    = $2404
+IN_THRUST    = $2405
+IN_RIGHT     = $2406
+IN_LEFT      = $2407
+SWITCHES     = $2800        ; $2800-$2803, two switch bits each
+VG_START     = $3000
+OUT_LATCH    = $3200        ; bit 0/1 start lamps (0 = lit), 2 RAM page, 3-5 coin counters
+SND_EXPLODE  = $3600
+SND_THUMP    = $3A00
+SND_SAUCER   = $3C00
+SND_SAUCER_FIRE = $3C01
+SND_SAUCER_SELECT = $3C02
+SND_THRUST   = $3C03
+SND_FIRE     = $3C04
+SND_LIFE     = $3C05
+PAGE_A       = $0200
+PAGE_B       = $0300
+
+FRAME_NMIS   = 4
+
+C_FIRE   = $01
+C_THRUST = $02
+C_HYPER  = $04
+C_LEFT   = $08
+C_RIGHT  = $10
+C_START1 = $20
+C_START2 = $40
+C_COIN   = $80
+
+.zeropage
+explosion_index: .res 1
+thump_tone:      .res 1
+saucer_select:   .res 1     ; 0: no saucer sound, else its select value
+coin_counter:    .res 1     ; next coin counter bit
+coin_pulse:      .res 1     ; counter bit for this frame's latch write
+latch_value:     .res 1
+sound_name:      .res 2
+
+; --- vector ROM: the font and the fixed titles -------------------------
+.segment "VECROM"
+    dvg_font
+title_list:
+    dvg_centred_text 830, 2, "LUMENFOLD"
+    dvg_centred_text 780, 1, "ASTEROIDS"
+    dvg_rtsl
+selftest_list:
+    dvg_centred_text 250, 2, "SELF TEST"
+    dvg_rtsl
+
+.code
+.include "dvg_runtime.inc"
+.include "demo_main.inc"
+.include "demo_ports.inc"
+.include "demo_shapes.inc"
+
+machine_init:
+    lda #0
+    sta OUT_LATCH
+    sta SND_SAUCER
+    sta SND_THRUST
+    sta SND_FIRE
+    lda #1                  ; mark the two players' pages
+    sta PAGE_A
+    lda #2
+    sta PAGE_B
+    lda #C_COIN
+    sta controls_prev
+    lda #$08
+    sta coin_counter
+    lda #<s_quiet
+    sta sound_name
+    lda #>s_quiet
+    sta sound_name+1
+    rts
+
+machine_selftest:
+    lda IN_SELFTEST
+    asl a
+    rts
+
+machine_vg_halted:
+    lda VG_STATUS
+    lda VG_HALTED
+    asl a
+    rts
+
+.macro control port, mask
+    .local off
+    lda port
+    bpl off
+    lda controls
+    ora #mask
+    sta controls
+off:
+.endmacro
+
+.macro name label
+    lda #<(label)
+    sta sound_name
+    lda #>(label)
+    sta sound_name+1
+.endmacro
+
+machine_update:
+    lda #0
+    sta controls
+    control IN_FIRE, C_FIRE
+    control IN_THRUST, C_THRUST
+    control IN_HYPER, C_HYPER
+    control IN_LEFT, C_LEFT
+    control IN_RIGHT, C_RIGHT
+    control IN_START1, C_START1
+    control IN_START2, C_START2
+    control IN_COIN, C_COIN
+    jsr update_controls
+    jsr turn_ship
+    jsr fire_and_thrust
+    jsr hyperspace_explosion
+    jsr thump
+    jsr saucer_fire
+    jsr saucers
+    jsr coin
+    jmp output_latch
+
+turn_ship:
+    lda controls
+    and #C_LEFT
+    beq :+
+    inc ship_angle
+:   lda controls
+    and #C_RIGHT
+    beq :+
+    dec ship_angle
+:   lda ship_angle
+    and #63
+    sta ship_angle
+    rts
+
+fire_and_thrust:
+    ldx #0
+    lda controls
+    and #C_FIRE
+    beq :+
+    ldx #$80
+:   stx SND_FIRE
+    lda pressed
+    and #C_FIRE
+    beq :+
+    name s_fire
+:   ldx #0
+    lda controls
+    and #C_THRUST
+    beq :+
+    ldx #$80
+:   stx SND_THRUST
+    stx ship_thrust
+    lda pressed
+    and #C_THRUST
+    beq :+
+    name s_thrust
+:   rts
+
+explosions: .byte $BD, $FD, $3D
+
+hyperspace_explosion:
+    lda pressed
+    and #C_HYPER
+    beq @done
+    ldx explosion_index
+    lda explosions,x
+    sta SND_EXPLODE
+    inx
+    cpx #3
+    bne :+
+    ldx #0
+:   stx explosion_index
+    name s_explosion
+@done:
+    rts
+
+; While rotate left is held: a beat every 16 frames, tones 0 and 4 in turn.
+thump:
+    lda controls
+    and #C_LEFT
+    beq @off
+    lda frame_count
+    and #15
+    bne @check_end
+    lda thump_tone
+    eor #4
+    sta thump_tone
+    ora #$10
+    sta SND_THUMP
+    name s_thump
+    rts
+@check_end:
+    cmp #4
+    bne @done
+@off:
+    lda thump_tone
+    sta SND_THUMP
+@done:
+    rts
+
+saucer_fire:
+    ldx #0
+    lda pressed
+    and #C_RIGHT
+    beq :+
+    ldx #$80
+    name s_saucer_fire
+:   stx SND_SAUCER_FIRE
+    rts
+
+; Start 1 and start 2 switch the two saucer sounds on and off.
+saucers:
+    lda pressed
+    and #C_START1
+    beq :+
+    lda #$60
+    jsr toggle_saucer
+:   lda pressed
+    and #C_START2
+    beq :+
+    lda #$A0
+    jsr toggle_saucer
+:   rts
+
+toggle_saucer:
+    pha
+    lda saucer_select       ; stop the one running (chosen by the current select)
+    beq @start
+    lda #0
+    sta SND_SAUCER
+    pla
+    cmp saucer_select
+    beq @stopped
+    pha
+@start:
+    pla
+    sta saucer_select
+    sta SND_SAUCER_SELECT
+    lda #$80
+    sta SND_SAUCER
+    name s_saucer
+    rts
+@stopped:
+    lda #0
+    sta saucer_select
+    name s_quiet
+    rts
+
+coin:
+    lda #0
+    sta coin_pulse
+    sta SND_LIFE
+    lda pressed
+    and #C_COIN
+    beq @done
+    lda #$80
+    sta SND_LIFE
+    lda coin_counter
+    sta coin_pulse
+    asl a
+    cmp #$40
+    bne :+
+    lda #$08
+:   sta coin_counter
+    name s_life
+@done:
+    rts
+
+; Start lamps blink in turn; the RAM page flips every 128 frames.
+output_latch:
+    lda frame_count
+    and #$20
+    beq :+
+    lda #$02                ; start 2 lamp lit, start 1 dark
+    bne :++
+:   lda #$01                ; start 1 lamp lit, start 2 dark
+:   sta latch_value
+    lda frame_count
+    bpl :+
+    lda latch_value
+    ora #$04
+    sta latch_value
+:   lda latch_value
+    ora coin_pulse
+    sta latch_value
+    sta OUT_LATCH
+    rts
+
+machine_draw:
+    vg_call title_list
+    jsr draw_shapes
+
+    vg_at 40, 720, 1
+    vg_print s_2000
+    set_ptr VG_STATUS
+    jsr read_bit7_ports
+    jsr vg_bits8s
+    vg_at 160, 702, 0
+    vg_print s_2000_legend
+
+    vg_at 40, 660, 1
+    vg_print s_2400
+    set_ptr IN_COIN
+    jsr read_bit7_ports
+    jsr vg_bits8s
+    vg_at 160, 642, 0
+    vg_print s_2400_legend
+
+    vg_at 40, 600, 1
+    vg_print s_2800
+    set_ptr SWITCHES
+    jsr read_switch_pairs
+    pha
+    jsr vg_bits8s
+    lda #' '
+    jsr vg_char
+    pla
+    jsr vg_hex
+
+    vg_at 40, 550, 1
+    vg_print s_ram
+    lda PAGE_A
+    jsr vg_hex
+    vg_print s_ram_b
+    lda PAGE_B
+    jsr vg_hex
+    vg_print s_latch
+    lda latch_value
+    jsr vg_hex
+
+    vg_at 40, 500, 1
+    vg_print s_sound
+    lda sound_name
+    sta ptr
+    lda sound_name+1
+    sta ptr+1
+    jsr vg_string
+
+    vg_at 780, 720, 1
+    vg_print s_frame
+    lda frame_count+1
+    jsr vg_hex
+    lda frame_count
+    jsr vg_hex
+
+    vg_at 24, 190, 0
+    vg_print s_help1
+    vg_at 24, 166, 0
+    vg_print s_help2
+
+    lda IN_SELFTEST
+    bpl :+
+    vg_call selftest_list
+:   rts
+
+.rodata
+font_jsrl_tables
+s_2000:        .byte "2000 ", 0
+s_2000_legend: .byte "VG  CLK HALTHYP FIRE            TEST", 0
+s_2400:        .byte "2400 ", 0
+s_2400_legend: .byte "COIN        1P  2P  THR RGT LFT", 0
+s_2800:        .byte "2800 ", 0
+s_ram:         .byte "0200=", 0
+s_ram_b:       .byte " 0300=", 0
+s_latch:       .byte " 3200=", 0
+s_sound:       .byte "SOUND ", 0
+s_frame:       .byte "FRAME ", 0
+s_quiet:       .byte "-", 0
+s_fire:        .byte "FIRE", 0
+s_thrust:      .byte "THRUST", 0
+s_explosion:   .byte "EXPLOSION", 0
+s_thump:       .byte "THUMP", 0
+s_saucer_fire: .byte "SAUCER FIRE", 0
+s_saucer:      .byte "SAUCER", 0
+s_life:        .byte "EXTRA LIFE", 0
+s_help1:       .byte "FIRE: FIRE  THRUST: THRUST  HYPERSPACE: EXPLOSIONS  LEFT: THUMP  RIGHT: SAUCER FIRE", 0
+s_help2:       .byte "START 1: SAUCER 60  START 2: SAUCER A0  COIN: EXTRA LIFE AND COIN COUNTER", 0
+
+.segment "VECTORS"
+    .word nmi, reset, irq
