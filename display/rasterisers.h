@@ -1,0 +1,68 @@
+// Line and dot rasterisers: the routines that put vectors into the 16-bit
+// frame buffer (pixels 0RRRRRGGGGGBBBBB, stride = frame width).
+//
+// Four line routines (selected by vectorQuality 0..3) and five dot routines
+// (dotQuality 0..4). Colours come in as 0x00BBGGRR and are cut to five bits
+// per channel. "Anti-aliased" is a fixed subtraction of brightness in 5-bit
+// channel units; "translucent" is per-channel saturating addition to what
+// the buffer holds. All integer arithmetic, one division per line.
+//
+// The routines trust their caller's clipping: lines must lie within columns
+// 1..width-1 and rows 1..height-1, dots within 2..size-2 (the glowing dot
+// has its own margin test). There are no per-pixel bounds checks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace display {
+
+// The buffer a rasteriser draws into.
+struct RasterTarget {
+    uint16_t* pixels = nullptr;
+    int frameWidth = 0;   // also the row stride in pixels
+    int frameHeight = 0;
+};
+
+// The disc drawn by the glowing dot: r + 1 rows of r entries (only rows
+// 0..r-1 are used; the fill may touch row r when r is even).
+class CGlowMask {
+public:
+    // Rebuilds the mask for a radius (negative counts as 0).
+    void Build(int radius);
+    int Radius() const { return m_radius; }
+    bool IsSet(int row, int column) const {
+        return m_entries[static_cast<size_t>(row) * m_radius + column] != 0;
+    }
+    void Clear() { m_radius = 0; m_entries.clear(); }
+
+private:
+    int m_radius = 0;
+    std::vector<uint8_t> m_entries;
+};
+
+// Colour helpers shared by the routines and the renderer.
+uint16_t ColourToPixel(uint32_t colour);        // (R>>3, G>>3, B>>3)
+uint16_t HalfColourToPixel(uint32_t colour);    // (R>>4, G>>4, B>>4)
+uint16_t QuarterColourToPixel(uint32_t colour); // (R>>5, G>>5, B>>5)
+uint16_t GlowColourToPixel(uint32_t colour);    // top bit of each channel
+// Per-channel min(31, a + b).
+uint16_t AddPixels(uint16_t a, uint16_t b);
+
+void DrawLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1, uint32_t colour);
+void DrawLineAntiAliased(const RasterTarget& target, int x0, int y0, int x1, int y1,
+                         uint32_t colour);
+void DrawLineTranslucent(const RasterTarget& target, int x0, int y0, int x1, int y1,
+                         uint32_t colour);
+void DrawLineAntiAliasedTranslucent(const RasterTarget& target, int x0, int y0, int x1, int y1,
+                                    uint32_t colour);
+
+void DrawDotNormal(const RasterTarget& target, int x, int y, uint32_t colour);
+void DrawDotEnlarged(const RasterTarget& target, int x, int y, uint32_t colour);
+void DrawDotAntiAliased(const RasterTarget& target, int x, int y, uint32_t colour);
+void DrawDotAntiAliasedTranslucent(const RasterTarget& target, int x, int y, uint32_t colour);
+void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, int y,
+                    uint32_t colour);
+
+}  // namespace display

@@ -1,0 +1,460 @@
+#include "display/vector_display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/app_settings.h"
+#include "display/trippy.h"
+#include "platform/alert.h"
+
+namespace display {
+
+namespace {
+
+// Float to int, truncating towards zero; values beyond any real picture
+// are held at a large bound instead of overflowing.
+int TruncToInt(float value) {
+    constexpr float kLimit = 1.0e9f;
+    if (!(value > -kLimit)) return value != value ? 0 : -1000000000;
+    if (value > kLimit) return 1000000000;
+    return static_cast<int>(value);
+}
+
+enum VectorQuality { kLineNormal = 0, kLineAntiAliased = 1, kLineTranslucent = 2,
+                     kLineAntiAliasedTranslucent = 3 };
+enum DotQuality { kDotNormal = 0, kDotEnlarged = 1, kDotAntiAliased = 2,
+                  kDotAntiAliasedTranslucent = 3, kDotGlowing = 4 };
+
+constexpr int kMinGlowSetting = 1;
+constexpr int kMaxGlowSetting = 20;
+
+}  // namespace
+
+Palette DefaultDisplayPalette() {
+    Palette palette{};
+    for (int i = 0; i < 15; ++i) palette[i] = platform::MakeColour(0x10 * i, 0x10 * i, 0x10 * i);
+    palette[15] = platform::MakeColour(255, 255, 255);
+    return palette;
+}
+
+int LookupSlot(int x0, int y0, int x1, int y1) {
+    const uint32_t t = (static_cast<uint32_t>(x0) ^ static_cast<uint32_t>(y0)) & 0xFFFF;
+    uint32_t u = ((t & 0xFF) << 8) | (t >> 8);
+    u ^= static_cast<uint32_t>(x1);
+    uint32_t h = ((u & 0xFF) << 9) | ((u >> 7) & 0x1FE);
+    h ^= 2u * static_cast<uint32_t>(y1);
+    return static_cast<int>(h % kDisplayListSize);
+}
+
+CVectorDisplay::CVectorDisplay()
+    : m_lookup(new DisplayVector*[kDisplayListSize]()),
+      m_listA(new DisplayVector[kDisplayListSize]),
+      m_listB(new DisplayVector[kDisplayListSize]),
+      m_eraseList(new DisplayVector[kDisplayListSize]),
+      m_currentList(m_listA.get()),
+      m_previousList(m_listB.get()),
+      m_writeCursor(m_listA.get()) {
+    m_glowMask.Clear();
+    SineTable();  // builds the shared tables on first use
+}
+
+CVectorDisplay::~CVectorDisplay() = default;
+
+bool CVectorDisplay::Create(uint8_t* memoryBase, platform::CWindowSurface* window,
+                            const WindowRect& rect, int virtualWidth, int virtualHeight) {
+    m_memoryBase = memoryBase;
+    m_window = window;
+    m_virtualWidth = virtualWidth > 0 ? virtualWidth : 1;
+    m_virtualHeight = virtualHeight > 0 ? virtualHeight : 1;
+    m_centreX = m_virtualWidth / 2;
+    m_centreY = m_virtualHeight / 2;
+    m_sizeX = m_sizeY = 0.9f;
+    m_offsetX = m_offsetY = 0.0f;
+    m_palette = DefaultDisplayPalette();
+    m_backdropEnabled = 0;
+    m_colourMode = 0;
+    m_sparkleEnabled = 0;
+    m_vectorWork = 0;
+    m_backdropPath.clear();
+    m_listA[0].isEnd = 1;
+    m_listB[0].isEnd = 1;
+    m_currentList = m_listA.get();
+    m_previousList = m_listB.get();
+    m_writeCursor = m_currentList;
+    std::fill_n(m_lookup.get(), kDisplayListSize, nullptr);
+
+    m_frameWidth = std::abs(rect.right - rect.left);
+    m_frameHeight = std::abs(rect.bottom - rect.top);
+    m_clipMinX = 1;
+    m_clipMinY = 1;
+    m_clipMaxX = m_frameWidth - 2;
+    m_clipMaxY = m_frameHeight - 2;
+    m_recompositePending = 0;
+    // The buffers of a window too small to draw in are made one pixel large;
+    // Layout decides what is usable.
+    return m_background.Create(std::max(m_frameWidth, 1), std::max(m_frameHeight, 1)) &&
+           m_frame.Create(std::max(m_frameWidth, 1), std::max(m_frameHeight, 1));
+}
+
+void CVectorDisplay::SetPalette(const uint32_t* palette16) {
+    std::copy_n(palette16, m_palette.size(), m_palette.begin());
+}
+
+void CVectorDisplay::SetSize(float sizeX, float sizeY) {
+    m_sizeX = sizeX;
+    m_sizeY = sizeY;
+}
+
+void CVectorDisplay::SetOffset(float offsetX, float offsetY) {
+    m_offsetX = offsetX;
+    m_offsetY = offsetY;
+}
+
+void CVectorDisplay::SetGeometry(const DisplayGeometry& geometry) {
+    SetSize(geometry.sizeX, geometry.sizeY);
+    SetOffset(geometry.offsetX, geometry.offsetY);
+}
+
+bool CVectorDisplay::Layout(const WindowRect& rect) {
+    m_frameWidth = std::abs(rect.right - rect.left);
+    if (m_frameWidth & 1) m_frameWidth += 1;
+    m_frameHeight = std::abs(rect.bottom - rect.top);
+    m_clipMinX = 1;
+    m_clipMinY = 1;
+    m_clipMaxX = m_frameWidth - 1;
+    m_clipMaxY = m_frameHeight - 1;
+
+    const float kx = static_cast<float>(m_frameWidth) / static_cast<float>(m_virtualWidth);
+    const float ky = static_cast<float>(m_frameHeight) / static_cast<float>(m_virtualHeight);
+    m_scaleX = m_sizeX * static_cast<float>(m_frameWidth) / static_cast<float>(m_virtualWidth);
+    m_scaleY = m_sizeY * static_cast<float>(m_frameHeight) / static_cast<float>(m_virtualHeight);
+    m_pixelOffsetX = m_offsetX * m_scaleX + static_cast<float>(m_frameWidth / 2);
+    m_pixelOffsetY = m_offsetY * m_scaleY + static_cast<float>(m_frameHeight / 2);
+
+    // Fresh buffers. A window too small to draw in leaves the display
+    // without buffers until the next Layout.
+    if (!m_background.Create(m_frameWidth, m_frameHeight) ||
+        !m_frame.Create(m_frameWidth, m_frameHeight)) {
+        m_background.Release();
+        m_frame.Release();
+        return false;
+    }
+
+    ComposeBackground();
+
+    // The settings keep the glow radius within 1..20; a damaged settings
+    // file is held to that range rather than sizing the mask by it.
+    const int glowSetting =
+        std::clamp<int>(core::g_appSettings.dotGlowRadius.load(), kMinGlowSetting, kMaxGlowSetting);
+    const int glowRadius = TruncToInt(2.0f * static_cast<float>(glowSetting) * std::min(kx, ky));
+    try {
+        m_glowMask.Build(glowRadius);
+    } catch (const std::bad_alloc&) {
+        platform::ShowWarning(kGlowOutOfMemoryText);
+        std::exit(1);
+    }
+    return true;
+}
+
+void CVectorDisplay::ComposeBackground() {
+    if (!m_backdropEnabled) {
+        m_background.Fill(0);
+        return;
+    }
+    if (m_backdrop.Loaded()) {
+        m_backdrop.SetDestRect(0, 0, m_frameWidth, m_frameHeight);
+        m_backdrop.Draw(m_background);
+        return;
+    }
+    m_background.Fill(0);
+    platform::CurrentTextPainter().DrawText(m_background, 0, 0, kBadBackdropText,
+                                            platform::MakeColour(255, 0, 0),
+                                            platform::MakeColour(0, 0, 0));
+}
+
+void CVectorDisplay::SetBackdrop(bool enabled, const std::string& path) {
+    m_backdropEnabled = enabled ? 1 : 0;
+    if (enabled) {
+        m_backdropPath = path;
+        m_backdrop.LoadFile(path);
+        m_backdrop.SetStretch(true);
+    } else {
+        m_backdropPath.clear();
+    }
+    m_recompositePending = 1;
+    Layout({0, 0, m_frameWidth, m_frameHeight});
+    m_recompositePending = 0;
+    RefreshWindowFromBackground();
+}
+
+void CVectorDisplay::Redraw() {
+    if (m_recompositePending) {
+        Layout({0, 0, m_frameWidth, m_frameHeight});
+        m_recompositePending = 0;
+    }
+    RefreshWindowFromBackground();
+}
+
+void CVectorDisplay::RefreshWindowFromBackground() {
+    if (!HasBuffers()) return;
+    CopyRect(m_frame.Pixels(), m_background.Pixels(), 0, 0, m_frameWidth + 1, m_frameHeight + 1);
+    if (m_window) m_window->Copy(m_frame, 0, 0, m_frameWidth + 1, m_frameHeight + 1, 0, 0);
+}
+
+uint16_t CVectorDisplay::ReadWord(uint32_t address) const {
+    const uint32_t low = m_memoryBase[address & 0xFFFF];
+    const uint32_t high = m_memoryBase[(address + 1) & 0xFFFF];
+    return static_cast<uint16_t>(low | (high << 8));
+}
+
+// ---------------------------------------------------------------------------
+// Display lists
+
+void CVectorDisplay::BeginDisplayList() {
+    std::swap(m_currentList, m_previousList);
+    m_currentList[0].isEnd = 1;
+    m_writeCursor = m_currentList;
+    std::fill_n(m_lookup.get(), kDisplayListSize, nullptr);
+    const int quality = core::g_appSettings.vectorQuality.load();
+    m_insertIntoLookup = quality == kLineNormal || quality == kLineAntiAliased;
+}
+
+void CVectorDisplay::AddVector(int x0, int y0, int x1, int y1, int value) {
+    // The generator still spends the time on a vector that does not fit.
+    const int work = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    m_vectorWork = static_cast<int32_t>(static_cast<uint32_t>(m_vectorWork) +
+                                        static_cast<uint32_t>(work));
+    // The last record is kept for the end marker; vectors beyond it are dropped.
+    if (m_writeCursor >= m_currentList + (kDisplayListSize - 1)) return;
+    DisplayVector& v = *m_writeCursor;
+    v.x0 = x0;
+    v.y0 = y0;
+    v.x1 = x1;
+    v.y1 = y1;
+    v.value = static_cast<uint8_t>(value);
+    v.isDot = (x0 == x1 && y0 == y1) ? 1 : 0;
+    v.isEnd = 0;
+    if (m_insertIntoLookup) InsertIntoLookup(&v);
+    ++m_writeCursor;
+}
+
+void CVectorDisplay::EndDisplayList() { m_writeCursor->isEnd = 1; }
+
+int CVectorDisplay::CurrentListLength() const {
+    int n = 0;
+    while (!m_currentList[n].isEnd) ++n;
+    return n;
+}
+
+void CVectorDisplay::InsertIntoLookup(DisplayVector* record) {
+    const int home = LookupSlot(record->x0, record->y0, record->x1, record->y1);
+    for (int probe = 0; probe < 10; ++probe) {
+        DisplayVector*& slot = m_lookup[(home + probe) % kDisplayListSize];
+        if (!slot) {
+            slot = record;
+            return;
+        }
+    }
+    m_lookup[(home + 10) % kDisplayListSize] = record;
+}
+
+bool CVectorDisplay::FindInLookup(const DisplayVector& v) const {
+    const int home = LookupSlot(v.x0, v.y0, v.x1, v.y1);
+    for (int probe = 0; probe <= 10; ++probe) {
+        const DisplayVector* slot = m_lookup[(home + probe) % kDisplayListSize];
+        if (slot && slot->x0 == v.x0 && slot->y0 == v.y0 && slot->x1 == v.x1 && slot->y1 == v.y1)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Mapping and clipping
+
+int CVectorDisplay::MapX(int x) const {
+    return TruncToInt(static_cast<float>(TruncToInt(static_cast<float>(x) * m_scaleX)) +
+                      m_pixelOffsetX);
+}
+
+int CVectorDisplay::MapY(int y) const {
+    return TruncToInt(static_cast<float>(TruncToInt(static_cast<float>(y) * m_scaleY)) +
+                      m_pixelOffsetY);
+}
+
+namespace {
+
+// One edge of the clip: `a` is the coordinate tested against the edge, `b`
+// the other one. `beyond` tells whether a coordinate lies past the edge.
+template <typename Beyond>
+bool ClipEdge(int& sa, int& sb, int& ea, int& eb, int edge, Beyond beyond) {
+    const bool startOut = beyond(sa), endOut = beyond(ea);
+    if (startOut && endOut) return false;
+    if (startOut || endOut) {
+        const int cut = TruncToInt(static_cast<float>(eb - sb) / static_cast<float>(ea - sa) *
+                                       static_cast<float>(edge - sa) +
+                                   static_cast<float>(sb));
+        if (endOut) {
+            ea = edge;
+            eb = cut;
+        } else {
+            sa = edge;
+            sb = cut;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CVectorDisplay::ClipLine(int& sx, int& sy, int& ex, int& ey) const {
+    const int maxX = m_clipMaxX, minX = m_clipMinX, maxY = m_clipMaxY, minY = m_clipMinY;
+    return ClipEdge(sx, sy, ex, ey, maxX, [maxX](int v) { return v >= maxX; }) &&
+           ClipEdge(sx, sy, ex, ey, minX, [minX](int v) { return v <= minX; }) &&
+           ClipEdge(sy, sx, ey, ex, maxY, [maxY](int v) { return v >= maxY; }) &&
+           ClipEdge(sy, sx, ey, ex, minY, [minY](int v) { return v <= minY; });
+}
+
+void CVectorDisplay::CopyRect(uint16_t* dest, const uint16_t* source, int left, int top,
+                              int width, int height) const {
+    int right = left + width;
+    int bottom = top + height;
+    left = std::max(left, m_clipMinX);
+    top = std::max(top, m_clipMinY);
+    right = std::min(right, m_clipMaxX);
+    bottom = std::min(bottom, m_clipMaxY);
+    if (right <= left) return;
+    const size_t count = static_cast<size_t>(right - left + 1);
+    for (int y = top; y <= bottom; ++y) {
+        const size_t at = static_cast<size_t>(y) * m_frameWidth + left;
+        std::memcpy(dest + at, source + at, count * sizeof(uint16_t));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Render
+
+void CVectorDisplay::BuildEraseList(bool additiveDots) {
+    DisplayVector* out = m_eraseList.get();
+    for (const DisplayVector* v = m_previousList; !v->isEnd; ++v) {
+        if ((v->isDot && additiveDots) || !FindInLookup(*v)) {
+            out->x0 = v->x0;
+            out->y0 = v->y0;
+            out->x1 = v->x1;
+            out->y1 = v->y1;
+            out->isDot = v->isDot;
+            out->isEnd = 0;
+            ++out;
+        }
+    }
+    out->isEnd = 1;
+}
+
+void CVectorDisplay::EraseList(const DisplayVector* list, int dotExtent) {
+    uint16_t* frame = m_frame.Pixels();
+    const uint16_t* background = m_background.Pixels();
+    for (const DisplayVector* v = list; !v->isEnd; ++v) {
+        const int px0 = MapX(v->x0), py0 = MapY(v->y0), px1 = MapX(v->x1), py1 = MapY(v->y1);
+        int left = std::min(px0, px1), top = std::min(py0, py1);
+        int width = std::abs(px1 - px0) + 1, height = std::abs(py1 - py0) + 1;
+        if (v->isDot) {
+            left -= dotExtent >> 1;
+            top -= dotExtent >> 1;
+            width += dotExtent + 1;
+            height += dotExtent + 1;
+        }
+        CopyRect(frame, background, left, top, width, height);
+    }
+}
+
+void CVectorDisplay::PresentList(platform::CWindowSurface::CUpdate& update,
+                                 const DisplayVector* list, int dotExtent, int blitQuality) const {
+    for (const DisplayVector* v = list; !v->isEnd; ++v) {
+        const int px0 = MapX(v->x0), py0 = MapY(v->y0), px1 = MapX(v->x1), py1 = MapY(v->y1);
+        int left = std::min(px0, px1), top = std::min(py0, py1);
+        int width = std::abs(px1 - px0), height = std::abs(py1 - py0);
+        if (v->isDot) {
+            left -= dotExtent >> 1;
+            top -= dotExtent >> 1;
+            width += dotExtent + 1;
+            height += dotExtent + 1;
+        } else if (blitQuality == 1) {
+            left -= 10;
+            top -= 10;
+            width += 20;
+            height += 20;
+        } else {
+            width += 1;
+            height += 1;
+        }
+        update.Copy(m_frame, left, top, width, height, left, top);
+    }
+}
+
+void CVectorDisplay::Render() {
+    if (!HasBuffers()) return;
+
+    int vectorQuality = core::g_appSettings.vectorQuality.load();
+    if (vectorQuality < kLineNormal || vectorQuality > kLineAntiAliasedTranslucent) {
+        vectorQuality = kLineNormal;
+        core::g_appSettings.vectorQuality.store(kLineNormal);
+    }
+    using LineRoutine = void (*)(const RasterTarget&, int, int, int, int, uint32_t);
+    static constexpr LineRoutine kLines[] = {DrawLineNormal, DrawLineAntiAliased,
+                                             DrawLineTranslucent, DrawLineAntiAliasedTranslucent};
+    const LineRoutine drawLine = kLines[vectorQuality];
+
+    // A dot quality outside the settings' range draws normal dots.
+    int dotQuality = core::g_appSettings.dotQuality.load();
+    if (dotQuality < kDotNormal || dotQuality > kDotGlowing) dotQuality = kDotNormal;
+    const int dotExtent = dotQuality == kDotNormal ? 2
+                          : dotQuality == kDotGlowing ? m_glowMask.Radius()
+                                                      : 6;
+    const bool translucent = vectorQuality == kLineTranslucent ||
+                             vectorQuality == kLineAntiAliasedTranslucent;
+    const bool additiveDots = dotQuality == kDotAntiAliasedTranslucent || dotQuality == kDotGlowing;
+    const int blitQuality = core::g_appSettings.blitQuality.load();
+
+    // Erase what went.
+    const DisplayVector* eraseList = m_previousList;
+    if (!translucent) {
+        BuildEraseList(additiveDots);
+        eraseList = m_eraseList.get();
+    }
+    EraseList(eraseList, dotExtent);
+
+    // Draw.
+    const RasterTarget target{m_frame.Pixels(), m_frameWidth, m_frameHeight};
+    for (DisplayVector* v = m_currentList; !v->isEnd; ++v) {
+        if (v->value == 0) continue;
+        int sx = MapX(v->x0), sy = MapY(v->y0), ex = MapX(v->x1), ey = MapY(v->y1);
+        if (!ClipLine(sx, sy, ex, ey)) {
+            v->value = 0;
+            continue;
+        }
+        const uint32_t colour = m_palette[v->value & 0x0F];
+        if (v->isDot) {
+            switch (dotQuality) {
+                case kDotNormal: DrawDotNormal(target, ex, ey, colour); break;
+                case kDotEnlarged: DrawDotEnlarged(target, ex, ey, colour); break;
+                case kDotAntiAliased: DrawDotAntiAliased(target, ex, ey, colour); break;
+                case kDotAntiAliasedTranslucent:
+                    DrawDotAntiAliasedTranslucent(target, ex, ey, colour);
+                    break;
+                default: DrawDotGlowing(target, m_glowMask, ex, ey, colour); break;
+            }
+        } else {
+            drawLine(target, sx, sy, ex, ey, colour);
+        }
+    }
+
+    // Present the boxes of what was drawn and what was erased.
+    if (!m_window) return;
+    platform::CWindowSurface::CUpdate update(*m_window);
+    PresentList(update, m_currentList, dotExtent, blitQuality);
+    PresentList(update, eraseList, dotExtent, blitQuality);
+}
+
+}  // namespace display

@@ -1,0 +1,233 @@
+// CVectorDisplay: the picture of a running vector machine.
+//
+// The machine's emulation thread owns one display object while the machine
+// runs. Each frame the machine's vector generator interpreter (the one
+// virtual operation, RunVectorGenerator: DvgInterpreter or AvgInterpreter)
+// turns the display program in the 64 KB memory image into the current
+// display list; the machine may post-process and rotate that list
+// (TrippyRotate); Render then draws it incrementally into the 16-bit frame
+// buffer over the background and copies only the touched boxes to the
+// window surface.
+//
+// Start-up order: construct, Create, SetPalette, SetSize/SetOffset (or
+// SetGeometry), Layout, SetBackdrop, then (Tempest) m_colourMode and
+// m_sparkleEnabled. Per frame: RunVectorGenerator, rotation, Render.
+//
+// Two display lists alternate as current and previous. In the
+// non-translucent modes a vector drawn with the same endpoints in two
+// consecutive frames is not erased; a lookup table of kDisplayListSize slots
+// (at most eleven probes) finds it. Translucent modes erase everything.
+//
+// Virtual coordinates map to pixels as px = trunc(trunc(x * scaleX) +
+// pixelOffsetX) (same for y), with scaleX = sizeX * frameWidth /
+// virtualWidth and pixelOffsetX = offsetX * scaleX + frameWidth / 2. The
+// frame width is the window width rounded up to even. Lines are clipped to
+// columns 1..frameWidth-1 and rows 1..frameHeight-1.
+//
+// The quality settings (vectorQuality, dotQuality, blitQuality,
+// dotGlowRadius) are read from core::g_appSettings each frame or layout.
+// Only the emulation thread touches the object; the window surface is
+// thread-safe.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display/bitmap_image.h"
+#include "display/display_vector.h"
+#include "display/rasterisers.h"
+#include "platform/surface.h"
+
+namespace display {
+
+// A window rectangle, Windows style: right and bottom are one past the last
+// column and row.
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// The picture geometry a machine hands to its display: size factors (the
+// fraction of the window the virtual screen fills) and centring offsets in
+// virtual units, from the machine's m_sizeX, m_sizeY, m_offsetX, m_offsetY.
+struct DisplayGeometry {
+    float sizeX = 0.9f;
+    float sizeY = 0.9f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+};
+
+using Palette = std::array<uint32_t, 16>;  // 0x00BBGGRR per value byte
+
+// The palette of a freshly created display: entry i is 0x10 * i in each
+// channel for i = 0..14, entry 15 is white.
+Palette DefaultDisplayPalette();
+
+// The most instructions one generator run executes. A real frame needs a
+// few thousand; a display program that never halts (a JMPL to itself) ends
+// here with what it drew so far, so the emulation thread never hangs.
+constexpr int kMaxInstructionsPerRun = 1 << 20;
+
+// The messages of the two allocation failures; the caller shows them and
+// ends the program.
+inline constexpr const char* kOutOfMemoryText = "Out of memory";
+inline constexpr const char* kGlowOutOfMemoryText = "Out of Memory";
+// Written on the background when a wanted backdrop did not load.
+inline constexpr const char* kBadBackdropText = "Bad or missing background image!";
+
+class CVectorDisplay {
+public:
+    CVectorDisplay();
+    virtual ~CVectorDisplay();
+    CVectorDisplay(const CVectorDisplay&) = delete;
+    CVectorDisplay& operator=(const CVectorDisplay&) = delete;
+
+    // Stores the memory image, the window (may be null: nothing is
+    // presented) and the virtual size; everything else to its start value.
+    // False when the buffers cannot be made (the caller shows
+    // kOutOfMemoryText and ends the program).
+    bool Create(uint8_t* memoryBase, platform::CWindowSurface* window, const WindowRect& rect,
+                int virtualWidth, int virtualHeight);
+
+    void SetPalette(const Palette& palette) { m_palette = palette; }
+    void SetPalette(const uint32_t* palette16);
+    void SetSize(float sizeX, float sizeY);
+    void SetOffset(float offsetX, float offsetY);
+    void SetGeometry(const DisplayGeometry& geometry);
+
+    // New frame size from the window rectangle: scales, fresh buffers (both
+    // black), background composition, glow mask. False, leaving the display
+    // without buffers (Render and Redraw then do nothing), when the buffers
+    // cannot be made, for instance for an empty window.
+    bool Layout(const WindowRect& rect);
+
+    // Backdrop on or off (path relative to the program directory), then
+    // recompose and redraw the whole window.
+    void SetBackdrop(bool enabled, const std::string& path);
+    // Full refresh of the frame and the window from the background.
+    void Redraw();
+
+    virtual void RunVectorGenerator() = 0;
+
+    // Display list building, used by the interpreters.
+    void BeginDisplayList();
+    void AddVector(int x0, int y0, int x1, int y1, int value);
+    void EndDisplayList();
+
+    // Erases the previous frame's vectors that went, draws the current list
+    // and presents the touched boxes.
+    void Render();
+
+    // Copies the rectangle, clipped to the clip rectangle (inclusive right
+    // and bottom edges, as the renderer's erase and redraw rely on), between
+    // two buffers of the frame size.
+    void CopyRect(uint16_t* dest, const uint16_t* source, int left, int top, int width,
+                  int height) const;
+
+    // --- state read by drivers, tests and the rotation ---
+    DisplayVector* CurrentList() { return m_currentList; }
+    const DisplayVector* CurrentList() const { return m_currentList; }
+    const DisplayVector* PreviousList() const { return m_previousList; }
+    int CurrentListLength() const;  // records before the end marker
+    int VirtualWidth() const { return m_virtualWidth; }
+    int VirtualHeight() const { return m_virtualHeight; }
+    int CentreX() const { return m_centreX; }
+    int CentreY() const { return m_centreY; }
+    float ScaleX() const { return m_scaleX; }
+    float ScaleY() const { return m_scaleY; }
+    float PixelOffsetX() const { return m_pixelOffsetX; }
+    float PixelOffsetY() const { return m_pixelOffsetY; }
+    int FrameWidth() const { return m_frameWidth; }
+    int FrameHeight() const { return m_frameHeight; }
+    int ClipMinX() const { return m_clipMinX; }
+    int ClipMinY() const { return m_clipMinY; }
+    int ClipMaxX() const { return m_clipMaxX; }
+    int ClipMaxY() const { return m_clipMaxY; }
+    const CGlowMask& GlowMask() const { return m_glowMask; }
+    const Palette& CurrentPalette() const { return m_palette; }
+    const platform::CMemorySurface& Frame() const { return m_frame; }
+    const platform::CMemorySurface& Background() const { return m_background; }
+    const CBitmapImage& Backdrop() const { return m_backdrop; }
+    bool BackdropEnabled() const { return m_backdropEnabled != 0; }
+    const std::string& BackdropPath() const { return m_backdropPath; }
+    platform::CWindowSurface* Window() const { return m_window; }
+
+    // Maps one virtual coordinate to a pixel as the renderer does.
+    int MapX(int x) const;
+    int MapY(int y) const;
+    // Clips mapped endpoints as the renderer does; false when the vector
+    // lies wholly outside.
+    bool ClipLine(int& sx, int& sy, int& ex, int& ey) const;
+
+    // --- fields the machine and its driver use directly ---
+    uint8_t* m_memoryBase = nullptr;  // the machine's 64 KB memory image
+    int m_colourMode = 0;             // AVG passes STAT colours (Tempest)
+    int m_sparkleEnabled = 0;         // AVG may substitute random colours (Tempest)
+    int32_t m_vectorWork = 0;         // estimated generator work, in 6502 cycles
+
+protected:
+    // Reads the 16-bit word at a byte address of the memory image (the
+    // address wraps within 64 KB).
+    uint16_t ReadWord(uint32_t address) const;
+
+private:
+    struct Box {
+        int left, top, width, height;
+    };
+    void ComposeBackground();
+    void PresentList(platform::CWindowSurface::CUpdate& update, const DisplayVector* list,
+                     int dotExtent, int blitQuality) const;
+    void EraseList(const DisplayVector* list, int dotExtent);
+    void BuildEraseList(bool additiveDots);
+    bool FindInLookup(const DisplayVector& vector) const;
+    void InsertIntoLookup(DisplayVector* record);
+    void RefreshWindowFromBackground();
+    bool HasBuffers() const { return m_frame.IsValid() && m_background.IsValid(); }
+
+    int m_virtualWidth = 0;
+    int m_virtualHeight = 0;
+    int m_centreX = 0;
+    int m_centreY = 0;
+    float m_sizeX = 0.9f;
+    float m_sizeY = 0.9f;
+    float m_offsetX = 0.0f;
+    float m_offsetY = 0.0f;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    float m_pixelOffsetX = 0.0f;
+    float m_pixelOffsetY = 0.0f;
+    platform::CWindowSurface* m_window = nullptr;
+    platform::CMemorySurface m_background;
+    platform::CMemorySurface m_frame;
+    CBitmapImage m_backdrop;
+    Palette m_palette{};
+    int m_backdropEnabled = 0;
+    std::string m_backdropPath;
+    int m_recompositePending = 0;
+
+    std::unique_ptr<DisplayVector*[]> m_lookup;
+    std::unique_ptr<DisplayVector[]> m_listA;
+    std::unique_ptr<DisplayVector[]> m_listB;
+    std::unique_ptr<DisplayVector[]> m_eraseList;
+    DisplayVector* m_currentList = nullptr;
+    DisplayVector* m_previousList = nullptr;
+    DisplayVector* m_writeCursor = nullptr;
+    bool m_insertIntoLookup = true;
+
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
+    int m_clipMinX = 1;
+    int m_clipMinY = 1;
+    int m_clipMaxX = 0;
+    int m_clipMaxY = 0;
+    CGlowMask m_glowMask;
+};
+
+// The lookup slot of a vector (0 .. kDisplayListSize - 1).
+int LookupSlot(int x0, int y0, int x1, int y1);
+
+}  // namespace display
