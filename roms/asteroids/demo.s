@@ -59,7 +59,6 @@ saucer_select:   .res 1     ; 0: no saucer sound, else its select value
 coin_counter:    .res 1     ; next coin counter bit
 coin_pulse:      .res 1     ; counter bit for this frame's latch write
 latch_value:     .res 1
-sound_name:      .res 2
 
 ; --- vector ROM: the font and the fixed titles -------------------------
 .segment "VECROM"
@@ -88,8 +87,6 @@ machine_init:
     sta PAGE_A
     lda #2
     sta PAGE_B
-    lda #C_COIN
-    sta controls_prev
     lda #$08
     sta coin_counter
     lda #<s_quiet
@@ -109,34 +106,17 @@ machine_vg_halted:
     asl a
     rts
 
-.macro control port, mask
-    .local off
-    lda port
-    bpl off
-    lda controls
-    ora #mask
-    sta controls
-off:
-.endmacro
-
-.macro name label
-    lda #<(label)
-    sta sound_name
-    lda #>(label)
-    sta sound_name+1
-.endmacro
-
 machine_update:
     lda #0
     sta controls
-    control IN_FIRE, C_FIRE
-    control IN_THRUST, C_THRUST
-    control IN_HYPER, C_HYPER
-    control IN_LEFT, C_LEFT
-    control IN_RIGHT, C_RIGHT
-    control IN_START1, C_START1
-    control IN_START2, C_START2
-    control IN_COIN, C_COIN
+    control_active_high IN_FIRE, C_FIRE
+    control_active_high IN_THRUST, C_THRUST
+    control_active_high IN_HYPER, C_HYPER
+    control_active_high IN_LEFT, C_LEFT
+    control_active_high IN_RIGHT, C_RIGHT
+    control_active_high IN_START1, C_START1
+    control_active_high IN_START2, C_START2
+    control_active_high IN_COIN, C_COIN
     jsr update_controls
     jsr turn_ship
     jsr fire_and_thrust
@@ -171,7 +151,7 @@ fire_and_thrust:
     lda pressed
     and #C_FIRE
     beq :+
-    name s_fire
+    show_sound s_fire
 :   ldx #0
     lda controls
     and #C_THRUST
@@ -182,7 +162,7 @@ fire_and_thrust:
     lda pressed
     and #C_THRUST
     beq :+
-    name s_thrust
+    show_sound s_thrust
 :   rts
 
 explosions: .byte $BD, $FD, $3D
@@ -199,7 +179,7 @@ hyperspace_explosion:
     bne :+
     ldx #0
 :   stx explosion_index
-    name s_explosion
+    show_sound s_explosion
 @done:
     rts
 
@@ -216,7 +196,7 @@ thump:
     sta thump_tone
     ora #$10
     sta SND_THUMP
-    name s_thump
+    show_sound s_thump
     rts
 @check_end:
     cmp #4
@@ -233,7 +213,7 @@ saucer_fire:
     and #C_RIGHT
     beq :+
     ldx #$80
-    name s_saucer_fire
+    show_sound s_saucer_fire
 :   stx SND_SAUCER_FIRE
     rts
 
@@ -267,12 +247,12 @@ toggle_saucer:
     sta SND_SAUCER_SELECT
     lda #$80
     sta SND_SAUCER
-    name s_saucer
+    show_sound s_saucer
     rts
 @stopped:
     lda #0
     sta saucer_select
-    name s_quiet
+    show_sound s_quiet
     rts
 
 coin:
@@ -291,7 +271,7 @@ coin:
     bne :+
     lda #$08
 :   sta coin_counter
-    name s_life
+    show_sound s_life
 @done:
     rts
 
@@ -319,32 +299,9 @@ machine_draw:
     vg_call title_list
     jsr draw_shapes
 
-    vg_at 40, 720, 1
-    vg_print s_2000
-    set_ptr VG_STATUS
-    jsr read_bit7_ports
-    jsr vg_bits8s
-    vg_at 160, 702, 0
-    vg_print s_2000_legend
-
-    vg_at 40, 660, 1
-    vg_print s_2400
-    set_ptr IN_COIN
-    jsr read_bit7_ports
-    jsr vg_bits8s
-    vg_at 160, 642, 0
-    vg_print s_2400_legend
-
-    vg_at 40, 600, 1
-    vg_print s_2800
-    set_ptr SWITCHES
-    jsr read_switch_pairs
-    pha
-    jsr vg_bits8s
-    lda #' '
-    jsr vg_char
-    pla
-    jsr vg_hex
+    port_row 720, s_2000, VG_STATUS, s_2000_legend
+    port_row 660, s_2400, IN_COIN, s_2400_legend
+    switch_row 600, s_2800, SWITCHES
 
     vg_at 40, 550, 1
     vg_print s_ram
@@ -357,20 +314,8 @@ machine_draw:
     lda latch_value
     jsr vg_hex
 
-    vg_at 40, 500, 1
-    vg_print s_sound
-    lda sound_name
-    sta ptr
-    lda sound_name+1
-    sta ptr+1
-    jsr vg_string
-
-    vg_at 780, 720, 1
-    vg_print s_frame
-    lda frame_count+1
-    jsr vg_hex
-    lda frame_count
-    jsr vg_hex
+    sound_row 500, s_sound
+    frame_row s_frame
 
     vg_at 24, 190, 0
     vg_print s_help1
