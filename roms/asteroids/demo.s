@@ -63,9 +63,13 @@ latch_value:     .res 1
 ; --- vector ROM: the font and the fixed titles -------------------------
 .segment "VECROM"
     dvg_font
-title_list:
+static_list:
     dvg_centred_text 830, 2, "LUMENFOLD"
     dvg_centred_text 780, 1, "ASTEROIDS"
+    dvg_text_at 160, 702, 0, "VG  CLK HALTHYP FIRE            TEST"
+    dvg_text_at 160, 642, 0, "COIN        1P  2P  THR RGT LFT"
+    dvg_text_at 24, 190, 0, "FIRE: FIRE  THRUST: THRUST  HYPER: EXPLOSIONS  LEFT: THUMP  RIGHT: SAUCER FIRE"
+    dvg_text_at 24, 166, 0, "START 1: SAUCER 60  START 2: SAUCER A0  COIN: EXTRA LIFE AND COIN COUNTER"
     dvg_rtsl
 selftest_list:
     dvg_centred_text 250, 2, "SELF TEST"
@@ -296,11 +300,11 @@ output_latch:
     rts
 
 machine_draw:
-    vg_call title_list
+    vg_call static_list
     jsr draw_shapes
 
-    port_row 720, s_2000, VG_STATUS, s_2000_legend
-    port_row 660, s_2400, IN_COIN, s_2400_legend
+    port_row 720, s_2000, VG_STATUS
+    port_row 660, s_2400, IN_COIN
     switch_row 600, s_2800, SWITCHES
 
     vg_at 40, 550, 1
@@ -317,11 +321,6 @@ machine_draw:
     sound_row 500, s_sound
     frame_row s_frame
 
-    vg_at 24, 190, 0
-    vg_print s_help1
-    vg_at 24, 166, 0
-    vg_print s_help2
-
     lda IN_SELFTEST
     bpl :+
     vg_call selftest_list
@@ -330,9 +329,7 @@ machine_draw:
 .rodata
 font_jsrl_tables
 s_2000:        .byte "2000 ", 0
-s_2000_legend: .byte "VG  CLK HALTHYP FIRE            TEST", 0
 s_2400:        .byte "2400 ", 0
-s_2400_legend: .byte "COIN        1P  2P  THR RGT LFT", 0
 s_2800:        .byte "2800 ", 0
 s_ram:         .byte "0200=", 0
 s_ram_b:       .byte " 0300=", 0
@@ -347,8 +344,6 @@ s_thump:       .byte "THUMP", 0
 s_saucer_fire: .byte "SAUCER FIRE", 0
 s_saucer:      .byte "SAUCER", 0
 s_life:        .byte "EXTRA LIFE", 0
-s_help1:       .byte "FIRE: FIRE  THRUST: THRUST  HYPERSPACE: EXPLOSIONS  LEFT: THUMP  RIGHT: SAUCER FIRE", 0
-s_help2:       .byte "START 1: SAUCER 60  START 2: SAUCER A0  COIN: EXTRA LIFE AND COIN COUNTER", 0
 
 .segment "VECTORS"
     .word nmi, reset, irq

@@ -79,9 +79,13 @@ controls_prev_shields: .res 1
 ; --- vector ROM: the font and the fixed titles -------------------------
 .segment "VECROM"
     dvg_font
-title_list:
+static_list:
     dvg_centred_text 830, 2, "LUMENFOLD"
     dvg_centred_text 780, 1, "ASTEROIDS DELUXE"
+    dvg_text_at 160, 702, 0, "VG  CLK HALTSHLDFIRE            TEST"
+    dvg_text_at 160, 642, 0, "COIN        1P  2P  THR RGT LFT"
+    dvg_text_at 24, 190, 0, "FIRE: SHOT  SHIELDS: SHIELD  THRUST: THRUST  RIGHT: EXPLOSIONS  LEFT: EFFECTS"
+    dvg_text_at 24, 166, 0, "START 1 AND 2: TONES ON AND OFF  COIN: COIN COUNTER AND FOUR-CHANNEL SOUNDS"
     dvg_rtsl
 selftest_list:
     dvg_centred_text 250, 2, "SELF TEST"
@@ -408,11 +412,11 @@ ram_page:
     rts
 
 machine_draw:
-    vg_call title_list
+    vg_call static_list
     jsr draw_shapes
 
-    port_row 720, s_2000, VG_STATUS, s_2000_legend
-    port_row 660, s_2400, IN_COIN, s_2400_legend
+    port_row 720, s_2000, VG_STATUS
+    port_row 660, s_2400, IN_COIN
     switch_row 600, s_2800, SWITCHES
 
     vg_at 40, 560, 1
@@ -441,11 +445,6 @@ machine_draw:
     sound_row 480, s_sound
     frame_row s_frame
 
-    vg_at 24, 190, 0
-    vg_print s_help1
-    vg_at 24, 166, 0
-    vg_print s_help2
-
     lda IN_SELFTEST
     bpl :+
     vg_call selftest_list
@@ -454,9 +453,7 @@ machine_draw:
 .rodata
 font_jsrl_tables
 s_2000:        .byte "2000 ", 0
-s_2000_legend: .byte "VG  CLK HALTSHLDFIRE            TEST", 0
 s_2400:        .byte "2400 ", 0
-s_2400_legend: .byte "COIN        1P  2P  THR RGT LFT", 0
 s_2800:        .byte "2800 ", 0
 s_2c08:        .byte "2C08 ", 0
 s_random:      .byte "  RND ", 0
@@ -473,8 +470,6 @@ s_explosion:   .byte "EXPLOSION", 0
 s_effect:      .byte "EFFECT", 0
 s_tone:        .byte "TONE", 0
 s_coin:        .byte "COIN", 0
-s_help1:       .byte "FIRE: SHOT  SHIELDS: SHIELD TONE  THRUST: THRUST  RIGHT: EXPLOSIONS  LEFT: EFFECTS", 0
-s_help2:       .byte "START 1 AND 2: TONES ON AND OFF  COIN: COIN COUNTER AND FOUR-CHANNEL SOUNDS", 0
 
 .segment "VECTORS"
     .word nmi, reset, irq

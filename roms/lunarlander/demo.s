@@ -48,9 +48,12 @@ sound_value:  .res 1
 ; --- vector ROM: the font and the fixed titles -------------------------
 .segment "VECROM"
     dvg_font
-title_list:
+static_list:
     dvg_centred_text 830, 2, "LUMENFOLD"
     dvg_centred_text 780, 1, "LUNAR LANDER"
+    dvg_text_at 160, 652, 0, "STRT        COINSEL ABRTRGT LFT"
+    dvg_text_at 24, 190, 0, "THRUST: THRUST TONE  ABORT: EXPLOSION  SELECT: TONE AND MISSION LAMP"
+    dvg_text_at 24, 166, 0, "START: UPPER LAMPS  COIN: COIN COUNTER  LEFT AND RIGHT: TURN"
     dvg_rtsl
 selftest_list:
     dvg_centred_text 250, 2, "SELF TEST"
@@ -190,7 +193,7 @@ lamps:
 mission_bits: .byte $08, $04, $02, $01
 
 machine_draw:
-    vg_call title_list
+    vg_call static_list
     jsr draw_shapes
 
     vg_at 40, 720, 1
@@ -202,7 +205,7 @@ machine_draw:
     lda STATUS
     jsr vg_hex
 
-    port_row 670, s_2400, IN_START, s_2400_legend
+    port_row 670, s_2400, IN_START
     switch_row 610, s_2800, SWITCHES
 
     vg_at 40, 560, 1
@@ -233,11 +236,6 @@ machine_draw:
     sound_row 480, s_sound
     frame_row s_frame
 
-    vg_at 24, 190, 0
-    vg_print s_help1
-    vg_at 24, 166, 0
-    vg_print s_help2
-
     jsr machine_selftest
     bcc :+
     vg_call selftest_list
@@ -247,7 +245,6 @@ machine_draw:
 font_jsrl_tables
 s_status:      .byte "2000 ", 0
 s_2400:        .byte "2400 ", 0
-s_2400_legend: .byte "STRT        COINSEL ABRTRGT LFT", 0
 s_2800:        .byte "2800 ", 0
 s_thrust_row:  .byte "2C00=", 0
 s_sound_row:   .byte " 3C00=", 0
@@ -259,8 +256,6 @@ s_thrust:      .byte "THRUST", 0
 s_explosion:   .byte "EXPLOSION", 0
 s_tone:        .byte "TONE", 0
 s_coin:        .byte "COIN", 0
-s_help1:       .byte "THRUST: THRUST TONE  ABORT: EXPLOSION  SELECT: TONE AND MISSION LAMP", 0
-s_help2:       .byte "START: UPPER LAMPS  COIN: COIN COUNTER  LEFT AND RIGHT: TURN", 0
 
 .segment "VECTORS"
     .word nmi, reset, irq
