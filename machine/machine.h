@@ -1,0 +1,261 @@
+// CMachine: the common interface of the six emulated arcade machines.
+//
+// Every machine is one class derived from CMachine (drivers/). The main
+// frame, the dialogs and the emulation thread drive a machine through the 14
+// virtual operations below and the common fields. Constant facts about a
+// machine (names, ROM list, defaults, record layouts, loop timing) live in
+// its MachineDescription, so the shared operations here serve all six.
+//
+// Threads: the interface thread sets m_running, m_paused and the request
+// fields and edits the settings fields; the emulation thread (Run) acts on
+// the requests between slices and clears them. Every field both threads
+// touch is atomic; the two text fields and the device listing are guarded by
+// a small lock inside their accessors. The memory image, the processor and
+// the display object belong to the emulation thread while it runs.
+//
+// Life: CreateMachine (registry) -> set m_viewDC, m_panelDC, m_viewRect ->
+// Init (1 = ready, 0 = a ROM failed) -> Run on a worker thread, any number
+// of times -> DestroyMachine, which calls ReleaseMemory.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/cpu6502.h"
+#include "core/memory_map.h"
+#include "machine/machine_description.h"
+#include "machine/rom_image.h"
+
+namespace display {
+class CVectorDisplay;
+}
+namespace machine {
+class CControlPanel;
+}
+namespace platform {
+class CWindowSurface;
+class CClock;
+}
+
+constexpr int kMachinePathSize = 260;
+constexpr int kDeviceListSize = 2048;
+
+// A window's client rectangle.
+struct ViewRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A palette both threads read: the dialogs write it, the emulation thread
+// takes it over on a redraw request.
+class AtomicPalette {
+public:
+    Palette Load() const;
+    void Store(const Palette& colours);
+    uint32_t operator[](int i) const { return m_entries[i].load(); }
+    void Set(int i, uint32_t colour) { m_entries[i].store(colour); }
+
+private:
+    std::array<std::atomic<uint32_t>, 16> m_entries{};
+};
+
+class CMachine {
+public:
+    explicit CMachine(const MachineDescription& description);
+    virtual ~CMachine();
+    CMachine(const CMachine&) = delete;
+    CMachine& operator=(const CMachine&) = delete;
+
+    // ---- the 14 operations -------------------------------------------------
+    // Rotates the finished display list in Vadoda! mode; drivers with their
+    // own post-processing do it first.
+    virtual void TrippyRotate();
+    // First-time set-up, then Reset. 1 = ready, 0 = a ROM image failed.
+    virtual int Init();
+    // Cold start: ROM set, driver latches, configuration, CPU reset.
+    virtual int Reset();
+    // Frees the processor context and the memory image.
+    virtual void ReleaseMemory();
+    // The emulation loop; returns when m_running is cleared.
+    virtual void Run();
+    virtual int SetDisplayDefaults();
+    // Default switches and keys, then the display defaults.
+    virtual int SetMachineDefaults();
+    virtual void DisplaySettingsDialog();
+    virtual void MachineSettingsDialog();
+    virtual void ColorPaletteDialog();
+    // 1 only when both the configuration and the palette file were read.
+    virtual int LoadConfig();
+    // 1 only when both were written.
+    virtual int SaveConfig();
+    virtual int RestoreGame();
+    virtual int SaveGame();
+
+    // ---- shared services ---------------------------------------------------
+    // Loads one ROM file into the memory image; 0 after showing why not.
+    int LoadRomImage(const char* fileName, unsigned size, unsigned address,
+                     uint32_t* checksum = nullptr);
+    // Writes a picture of the view window to the next free capture file.
+    void CaptureScreen(platform::CWindowSurface* window);
+    // Called by a driver's vector-generator start handler after it has set
+    // m_vgStartCycle and cleared its busy bit: skips, drops or draws.
+    void FramePacingStep();
+
+    const MachineDescription& Description() const { return m_description; }
+    uint8_t* Memory() { return m_memory.get(); }
+    const uint8_t* Memory() const { return m_memory.get(); }
+
+    // Driver state shared by Init, SetMachineDefaults, the configuration file
+    // and the settings dialog. Single-byte stores from the dialog are seen by
+    // the handlers at their next access.
+    uint8_t SwitchBank(int bank) const { return m_switches[bank].load(); }
+    void SetSwitchBank(int bank, uint8_t value) { m_switches[bank].store(value); }
+    uint8_t KeyCode(int slot) const { return m_keys[slot].load(); }
+    void SetKeyCode(int slot, uint8_t code) { m_keys[slot].store(code); }
+
+    std::string BackdropPath() const;
+    // Cut to 259 characters.
+    void SetBackdropPath(const std::string& path);
+    std::string DeviceList() const;
+
+    DisplayBlock GetDisplayBlock() const;
+    void SetDisplayBlock(const DisplayBlock& block);
+    ViewRect GetViewRect() const;
+    void SetViewRect(const ViewRect& rect);
+    // The palette the display uses: custom or standard.
+    Palette PaletteInForce() const;
+
+    // ---- common fields -----------------------------------------------------
+    const RomImage* m_romList = nullptr;
+    const char* m_name = "?";
+    const char* m_maker = "?";
+    const char* m_year = "?";
+    const char* m_gameInfo = "?";
+    const char* m_switchInfo = "?";
+    std::atomic<int> m_backdropEnabled{0};
+    std::atomic<int> m_selfTest{0};
+    float m_machineAspect = 1.0f;
+    std::atomic<float> m_backdropAspect{1.0f};
+    int32_t m_vgStartCycle = 0;   // absolute cycle of the last vector generator start
+    int32_t m_cycleCount = 0;     // cycles executed in all completed slices
+    AtomicPalette m_standardPalette;
+    AtomicPalette m_customPalette;
+    std::atomic<int> m_useCustomPalette{0};
+    std::atomic<int> m_running{0};
+    std::atomic<int> m_paused{0};
+    std::atomic<int> m_resetRequest{1};
+    std::atomic<int> m_redrawRequest{1};
+    std::atomic<int> m_geometryRequest{1};
+    std::atomic<int> m_panelHot{0};
+    std::atomic<int> m_captureRequest{0};
+    std::atomic<int> m_restoreRequest{0};
+    std::atomic<int> m_saveRequest{0};
+    std::atomic<float> m_sizeX{1.0f};
+    std::atomic<float> m_sizeY{1.0f};
+    std::atomic<int> m_offsetX{0};
+    std::atomic<int> m_offsetY{0};
+    std::atomic<int> m_aspectLock{2};
+    // m_viewRect: the view window's client rectangle (left, top, right, bottom).
+    std::atomic<int> m_viewLeft{0}, m_viewTop{0}, m_viewRight{0}, m_viewBottom{0};
+    platform::CWindowSurface* m_viewDC = nullptr;   // owned by the main frame
+    platform::CWindowSurface* m_panelDC = nullptr;  // owned by the main frame
+    std::atomic<uint16_t> m_fps{0};
+    std::atomic<float> m_speedPercent{0.0f};
+    Cpu6502Context* m_cpuContext = nullptr;
+    display::CVectorDisplay* m_display = nullptr;  // owned by Run
+    machine::CControlPanel* m_controlPanel = nullptr;  // owned by Run
+
+    // Frame pacing, shared by Run, the timer and the vector-generator start.
+    std::atomic<int> m_timerId{0};
+    std::atomic<int> m_timerTicks{0};     // 16 ms ticks since the last drawn or dropped frame
+    int m_framesThisSecond = 0;
+    int m_skipCount = 0;
+
+    // Running totals of the current run, for the statistics and the headless
+    // runner; written by the emulation thread.
+    struct RunTotals {
+        std::atomic<int64_t> slices{0};        // interrupts: one slice stands for 4 ms
+        std::atomic<int64_t> framesDrawn{0};
+        std::atomic<int64_t> framesDropped{0};  // the host was late
+        std::atomic<int64_t> framesEarly{0};    // no tick since the last drawn frame
+        std::atomic<int64_t> framesSkipped{0};  // the frame-skip setting
+    };
+    RunTotals m_totals;
+
+    // The clock the loop paces by (the system clock unless a test sets one).
+    void SetClock(platform::CClock* clock) { m_clock = clock; }
+    platform::CClock& Clock() const;
+    // Called on the emulation thread after every drawn frame, with the number
+    // of frames drawn so far in this run (the headless runner's script).
+    void SetFrameObserver(std::function<void(int64_t)> observer) { m_frameObserver = std::move(observer); }
+
+protected:
+    // Driver hooks of the common Init and Reset. OnInit runs after the common
+    // set-up and before the defaults and Reset; OnResetLatches right after
+    // the ROM images have loaded.
+    virtual void OnInit() {}
+    virtual void OnResetLatches() {}
+    // Called by Run once the display object exists (Tempest's colour mode).
+    virtual void OnDisplayCreated() {}
+
+    // Sets the driver's self-test input from m_selfTest.
+    void ApplySelfTestInput();
+    // Binds the processor to this machine's image and tables.
+    void BindCpu();
+
+    // The bookkeeping step of the loop: serves the request fields.
+    void BookkeepingStep();
+
+private:
+    void CopyHandlerTables();
+    void LoadSamples();
+    void ApplyBackdropAspect();
+    void AppendDeviceLine(const char* fileName, uint32_t checksum);
+
+    // The emulation loop's parts.
+    void CreateRunObjects();
+    void ReleaseRunObjects();
+    void ApplyDisplaySettings();
+    void ServeGeometryRequest();
+    void ServeRedrawRequest();
+    void ServeResetRequest();
+    // The control panel of the run (machine_panel.cpp).
+    void CreatePanel();
+    void DestroyPanel();
+    void SetPanelHeight(int height);
+    void RedrawPanel();
+    void PollPanel();
+    void AnchorEmulatedTime();
+    void RegulateSpeed();
+    bool HostIsLate();
+    void ExecuteSlice();
+    void AdvanceClock();
+    void UpdateSecondStatistics();
+    void PauseTurn();
+    void DrawFrame();
+
+    platform::CClock* m_clock = nullptr;
+    std::function<void(int64_t)> m_frameObserver;
+    int64_t m_notedSecond = 0;
+    int m_slicesThisSecond = 0;
+    int64_t m_anchorMicroseconds = 0;   // host time of emulated time 0 of the anchor
+    int64_t m_slicesSinceAnchor = 0;
+    bool m_drawNextAtOnce = false;      // the previous frame was dropped
+
+    const MachineDescription& m_description;
+    std::unique_ptr<uint8_t[]> m_memory;
+    std::vector<MemoryReadHandler> m_readTable;
+    std::vector<MemoryWriteHandler> m_writeTable;
+    std::array<std::atomic<uint8_t>, 3> m_switches{};
+    std::array<std::atomic<uint8_t>, 8> m_keys{};
+
+    mutable std::mutex m_textMutex;
+    std::array<char, kMachinePathSize> m_backdropPath{};
+    std::array<char, kDeviceListSize> m_deviceList{};
+};
