@@ -2,13 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace soundtest {
 
 inline void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    for (const char* c = tag; *c; ++c) out.push_back(static_cast<uint8_t>(*c));
 }
 inline void PutLe16(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 2; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -21,9 +23,9 @@ inline std::vector<uint8_t> WaveImage(const std::vector<uint8_t>& samples, int c
     std::vector<uint8_t> out;
     const uint32_t length = declaredLength < 0 ? static_cast<uint32_t>(samples.size())
                                                : static_cast<uint32_t>(declaredLength);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     PutLe32(out, static_cast<uint32_t>(36 + samples.size()));
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVEfmt ");
     PutLe32(out, 16);
     PutLe16(out, 1);
     PutLe16(out, static_cast<uint32_t>(channels));
@@ -31,7 +33,7 @@ inline std::vector<uint8_t> WaveImage(const std::vector<uint8_t>& samples, int c
     PutLe32(out, static_cast<uint32_t>(rate * channels));
     PutLe16(out, static_cast<uint32_t>(channels));
     PutLe16(out, 8);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     PutLe32(out, length);
     out.insert(out.end(), samples.begin(), samples.end());
     return out;

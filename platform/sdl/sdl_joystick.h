@@ -1,0 +1,68 @@
+// CSdlJoystickSource: the two joysticks of InputState, read through SDL2.
+//
+// Capture starts SDL's joystick subsystem on a thread of its own, opens the
+// first two joysticks SDL lists and from then on turns SDL's joystick events
+// into OnJoystickMessage calls: axis 0 and 1 are x and y, their signed
+// positions moved to 0..65535 as the 16-bit positions of the Windows
+// joystick service; buttons 0 and 1 are the two buttons; other axes, buttons
+// and hats are ignored. A joystick plugged in later takes the first free
+// place (joystick 1 before 2); one pulled out returns to the centre,
+// released, and its place becomes free. Release stops the thread and closes
+// everything.
+//
+// For tests, and for a program that runs SDL's event loop itself, the source
+// can be used without its thread: CaptureHere() opens the joysticks on the
+// calling thread and PumpEvents() handles whatever SDL has queued.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "platform/input_state.h"
+
+union SDL_Event;
+struct _SDL_Joystick;
+
+namespace platform {
+
+class CSdlJoystickSource : public CJoystickSource {
+public:
+    ~CSdlJoystickSource() override;
+    std::array<bool, 2> Capture() override;
+    void Release() override;
+
+    // The same without a thread of its own.
+    std::array<bool, 2> CaptureHere();
+    // Handles every queued SDL event; returns how many there were.
+    int PumpEvents();
+    // Turns one SDL event into joystick messages (ignores all others).
+    void HandleEvent(const SDL_Event& event);
+
+private:
+    struct Stick {
+        _SDL_Joystick* handle = nullptr;
+        int32_t instanceId = -1;
+        unsigned x = 0x7FFF;
+        unsigned y = 0x7FFF;
+        unsigned buttons = 0;
+    };
+
+    bool Start();
+    std::array<bool, 2> OpenFirstTwo();
+    void Attach(int deviceIndex);
+    void Detach(int32_t instanceId);
+    int StickOf(int32_t instanceId) const;
+    void SendPosition(int stick);
+    void SendButtons(int stick, bool down);
+    void CloseAll();
+    void Loop();
+
+    std::array<Stick, 2> m_sticks;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    bool m_started = false;
+};
+
+}  // namespace platform
