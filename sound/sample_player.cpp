@@ -420,30 +420,34 @@ CSamplePlayer::SlotInfo CSamplePlayer::Slot(int slot) const {
 
 namespace {
 
-float SampleValue(uint8_t byte) { return (static_cast<int>(byte) - 128) * 256.0f; }
-
 int16_t Clip(float value) {
-    return static_cast<int16_t>(std::lround(std::clamp(value, -32768.0f, 32767.0f)));
+    const float clipped = std::clamp(value, -32768.0f, 32767.0f);
+    return static_cast<int16_t>(clipped >= 0 ? clipped + 0.5f : clipped - 0.5f);
 }
-
-}  // namespace
 
 // Adds `frameCount` output frames of one voice to the stereo accumulator,
 // resampling linearly, and moves the voice on; a sound played once stops at
 // its end and is rewound, a looped one wraps around.
-static void MixVoice(const uint8_t* bytes, int channels, int64_t frames, bool& playing, bool looping,
-                     uint64_t& position, uint64_t step, float gain, float* acc, int frameCount) {
+template <int Channels>
+void MixVoice(const uint8_t* bytes, int64_t frames, bool& playing, bool looping, uint64_t& position,
+              uint64_t step, float gain, float* acc, int frameCount) {
     const uint64_t end = static_cast<uint64_t>(frames) << 32;
+    const float scale = 256.0f * gain;
     for (int f = 0; f < frameCount; ++f) {
         const int64_t index = static_cast<int64_t>(position >> 32);
         int64_t next = index + 1;
         if (next >= frames) next = looping ? 0 : index;
         const float t = static_cast<float>(position & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
-        for (int c = 0; c < 2; ++c) {
-            const int channel = channels == 2 ? c : 0;
-            const float a = SampleValue(bytes[index * channels + channel]);
-            const float b = SampleValue(bytes[next * channels + channel]);
-            acc[2 * f + c] += (a + (b - a) * t) * gain;
+        for (int c = 0; c < Channels; ++c) {
+            const float a = static_cast<float>(bytes[index * Channels + c]) - 128.0f;
+            const float b = static_cast<float>(bytes[next * Channels + c]) - 128.0f;
+            const float value = (a + (b - a) * t) * scale;
+            if (Channels == 1) {
+                acc[2 * f] += value;
+                acc[2 * f + 1] += value;
+            } else {
+                acc[2 * f + c] += value;
+            }
         }
         position += step;
         if (position >= end) {
@@ -457,6 +461,8 @@ static void MixVoice(const uint8_t* bytes, int channels, int64_t frames, bool& p
     }
 }
 
+}  // namespace
+
 void CSamplePlayer::Mix(int16_t* out, int frameCount) {
     constexpr int kChunk = kMixBlockFrames;
     std::array<float, kChunk * 2> acc;
@@ -467,8 +473,14 @@ void CSamplePlayer::Mix(int16_t* out, int frameCount) {
         std::fill(acc.begin(), acc.begin() + 2 * count, 0.0f);
         for (Voice& voice : m_voices) {
             if (!voice.playing || !voice.buffer) continue;
-            MixVoice(voice.buffer->bytes.data(), voice.buffer->channels, voice.buffer->frames, voice.playing,
-                     voice.looping, voice.position, voice.step, voice.gain, acc.data(), count);
+            const SampleBuffer& b = *voice.buffer;
+            if (b.channels == 2) {
+                MixVoice<2>(b.bytes.data(), b.frames, voice.playing, voice.looping, voice.position, voice.step,
+                            voice.gain, acc.data(), count);
+            } else {
+                MixVoice<1>(b.bytes.data(), b.frames, voice.playing, voice.looping, voice.position, voice.step,
+                            voice.gain, acc.data(), count);
+            }
         }
         int16_t* block = out + static_cast<size_t>(done) * channels;
         for (int f = 0; f < count; ++f) {

@@ -1,0 +1,97 @@
+// The whole path through real SDL2 audio: the player mixes into SDL's "disk"
+// driver, which writes the raw output stream to a file; the recording must
+// be found in that file, sample for sample.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/app_settings.h"
+#include "platform/sdl/sdl_audio_device.h"
+#include "sound/sample_player.h"
+#include "tests/sound/wave_image.h"
+
+namespace {
+
+// A recording: a decaying 440 Hz tone, 8-bit unsigned mono at 22050 Hz.
+std::vector<uint8_t> Recording() {
+    std::vector<uint8_t> bytes(6000);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const double t = static_cast<double>(i) / 22050.0;
+        bytes[i] = static_cast<uint8_t>(std::lround(128 + 100 * std::exp(-t * 8) * std::sin(2 * M_PI * 440 * t)));
+    }
+    return bytes;
+}
+
+std::vector<int16_t> ReadRaw(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    return samples;
+}
+
+// Where the recording starts in the interleaved stereo output, or -1. At
+// 44100 Hz every even output frame is one recorded byte at the player's
+// full level.
+long FindRecording(const std::vector<int16_t>& out, const std::vector<uint8_t>& recording) {
+    const double gain = sound::VolumeGain(255);
+    const long frames = static_cast<long>(out.size() / 2);
+    const long needed = static_cast<long>(recording.size()) * 2;
+    for (long start = 0; start + needed <= frames; ++start) {
+        bool match = true;
+        for (size_t i = 0; i < recording.size() && match; ++i) {
+            const double expected = soundtest::SampleLevel(recording[i]) * gain;
+            const long frame = start + 2 * static_cast<long>(i);
+            match = std::abs(out[2 * frame] - expected) <= 1.0 && std::abs(out[2 * frame + 1] - expected) <= 1.0;
+        }
+        if (match) return start;
+    }
+    return -1;
+}
+
+TEST(SdlDiskAudio, PlayedRecordingIsInTheWrittenOutput) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("lumenfold-disk-audio-" + std::to_string(::getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);  // a block per millisecond: faster than real time
+    core::g_appSettings.soundOn = 1;
+    core::g_appSettings.sampleRate22k = 1;
+
+    const std::vector<uint8_t> recording = Recording();
+    const std::vector<uint8_t> image = soundtest::WaveImage(recording);
+    sound::CSamplePlayer player;
+    player.SetWaveResourceLookup([&](int id) -> std::span<const uint8_t> {
+        return id == 265 ? std::span<const uint8_t>(image) : std::span<const uint8_t>{};
+    });
+    if (!player.Create(std::make_unique<platform::CSdlAudioDevice>()))
+        GTEST_SKIP() << "SDL's disk audio driver is unavailable: " << SDL_GetError();
+    player.LoadResourceSample(sound::kSlotPowerOn, 265);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // some silence first
+    player.Play(sound::kSlotPowerOn, false, false);
+    // Waits for the end of the sound (not a measurement).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (player.IsPlaying(sound::kSlotPowerOn) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(player.IsPlaying(sound::kSlotPowerOn));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the last blocks reach the file
+    player.ReleaseAll();
+
+    const std::vector<int16_t> out = ReadRaw(file);
+    std::filesystem::remove(file);
+    ASSERT_GT(out.size(), recording.size() * 4);
+    const long start = FindRecording(out, recording);
+    EXPECT_GE(start, 0) << "the recording is not in SDL's output";
+    // Nothing but silence before it.
+    for (long f = 0; f < start; ++f) ASSERT_EQ(out[2 * f], 0) << f;
+}
+
+}  // namespace
