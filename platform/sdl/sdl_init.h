@@ -9,7 +9,7 @@ namespace platform::sdl {
 
 // SDL_InitSubSystem under a process-wide lock. False when SDL refuses.
 bool AcquireSubsystems(uint32_t flags);
-// SDL_QuitSubSystem under the same lock.
+// SDL_QuitSubSystem under the same lock; the last release quits SDL.
 void ReleaseSubsystems(uint32_t flags);
 
 }  // namespace platform::sdl
