@@ -2,7 +2,9 @@
 // the top and the start buttons (or the lander's buttons and mission lamps)
 // below, drawn to the rectangles of machine/control_panel_layout.h.
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/bmpgen/font.h"
 #include "tools/bmpgen/pictures.h"
@@ -128,6 +130,24 @@ void MissionLamp(CCanvas& c, int left, int top, int height, const std::string& n
     PixelTextCentred(c, "MISSION", left + 20, textTop + 6, ink);
 }
 
+// The machine's name in lines that fit the strip: one word a line, a word
+// too long for the strip split in two ("BATTLE", "ZONE").
+std::vector<std::string> EngravingLines(const std::string& name) {
+    std::vector<std::string> lines;
+    std::istringstream words(name);
+    std::string word;
+    while (words >> word) {
+        if (PixelTextWidth(word) > kPanelWidth - 6) {
+            const size_t half = (word.size() + 1) / 2 + 1;
+            lines.push_back(word.substr(0, half));
+            lines.push_back(word.substr(half));
+        } else {
+            lines.push_back(word);
+        }
+    }
+    return lines;
+}
+
 void PanelColumn(CCanvas& c, int left, const MachinePictureInfo& m, const PanelStyle& style, bool lit) {
     PaintBackground(c, left, style.base);
     CoinDoor(c, left, style);
@@ -146,16 +166,10 @@ void PanelColumn(CCanvas& c, int left, const MachinePictureInfo& m, const PanelS
     }
     // The machine's name, engraved below the controls.
     const int nameTop = m.layout == PanelLayout::Lander ? 352 : (g.buttonCount == 2 ? 210 : (g.buttonCount == 1 ? 134 : 80));
-    std::string name = m.name;
-    size_t start = 0;
     int row = 0;
-    while (start <= name.size()) {
-        const size_t space = name.find(' ', start);
-        const std::string word = name.substr(start, space == std::string::npos ? std::string::npos : space - start);
-        PixelTextCentred(c, word, left + 20, nameTop + row * 7, Scale(style.label, 0.6));
+    for (const std::string& line : EngravingLines(m.name)) {
+        PixelTextCentred(c, line, left + 20, nameTop + row * 7, Scale(style.label, 0.6));
         ++row;
-        if (space == std::string::npos) break;
-        start = space + 1;
     }
 }
 

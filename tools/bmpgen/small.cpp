@@ -30,18 +30,21 @@ CCanvas Draw(int size, const Drawing& draw) {
     return c;
 }
 
-bool IsFace(Rgb p) { return p.r == kFace.r && p.g == kFace.g && p.b == kFace.b; }
+// The pixels of a drawing that make its shape in the disabled look: those
+// clearly darker than the button face. Light details (the white of an "i")
+// drop out, as they do in the system's own disabled drawing.
+bool IsShape(Rgb p) { return p.r * 30 + p.g * 59 + p.b * 11 < 160 * 100; }
 
-// The disabled look of a drawing: every non-face pixel becomes shadow gray,
-// with its white highlight offset by one pixel.
+// The disabled look of a drawing: the shape in shadow gray, with its white
+// highlight offset by one pixel.
 CCanvas Grayed(const CCanvas& normal) {
     CCanvas c(normal.Width(), normal.Height(), kFace);
     for (int y = 0; y < normal.Height(); ++y)
         for (int x = 0; x < normal.Width(); ++x)
-            if (!IsFace(normal.Get(x, y))) c.Set(x + 1, y + 1, kHighlight);
+            if (IsShape(normal.Get(x, y))) c.Set(x + 1, y + 1, kHighlight);
     for (int y = 0; y < normal.Height(); ++y)
         for (int x = 0; x < normal.Width(); ++x)
-            if (!IsFace(normal.Get(x, y))) c.Set(x, y, kShadow);
+            if (IsShape(normal.Get(x, y))) c.Set(x, y, kShadow);
     return c;
 }
 

@@ -48,15 +48,17 @@ CCanvas SplashPicture() {
     Rock(c, 70, 70, 34, {200, 200, 220});
     Rock(c, 560, 250, 26, {200, 200, 220});
     Rock(c, 525, 62, 14, {200, 200, 220});
-    Tube(c, 80, 250, 40, 12, {230, 230, 60});
+    Tube(c, 52, 272, 30, 9, {230, 230, 60});
     // A lander over a flat pad.
-    c.GlowLine(500, 150, 520, 150, 1.2, {220, 220, 255}, 0.3);
-    c.GlowLine(505, 150, 500, 164, 1.2, {220, 220, 255}, 0.3);
-    c.GlowLine(515, 150, 520, 164, 1.2, {220, 220, 255}, 0.3);
-    c.GlowLine(503, 140, 517, 140, 1.2, {220, 220, 255}, 0.3);
-    c.GlowLine(503, 140, 505, 150, 1.2, {220, 220, 255}, 0.3);
-    c.GlowLine(517, 140, 515, 150, 1.2, {220, 220, 255}, 0.3);
-    c.GlowLine(490, 170, 530, 170, 1.2, {220, 220, 255}, 0.3);
+    const double lx = 590, ly = 168;
+    const Rgb white{220, 220, 255};
+    c.GlowLine(lx - 7, ly, lx + 7, ly, 1.2, white, 0.3);
+    c.GlowLine(lx - 5, ly, lx - 9, ly + 12, 1.2, white, 0.3);
+    c.GlowLine(lx + 5, ly, lx + 9, ly + 12, 1.2, white, 0.3);
+    c.GlowLine(lx - 5, ly - 9, lx + 5, ly - 9, 1.2, white, 0.3);
+    c.GlowLine(lx - 5, ly - 9, lx - 7, ly, 1.2, white, 0.3);
+    c.GlowLine(lx + 5, ly - 9, lx + 7, ly, 1.2, white, 0.3);
+    c.GlowLine(lx - 20, ly + 16, lx + 20, ly + 16, 1.2, white, 0.3);
 
     StrokeTextCentred(c, "LUMENFOLD", 310, 88, 60, 4.0, kOrange, 0.55);
     StrokeTextCentred(c, "VECTOR ARCADE MACHINES", 310, 172, 16, 1.6, kBlue, 0.4);
