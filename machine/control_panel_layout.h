@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 namespace machine {
 
@@ -57,6 +58,17 @@ constexpr PanelLayoutGeometry GeometryOf(PanelLayout layout) {
                     6, {{{79, 32}, {135, 32}, {200, 34}, {234, 34}, {268, 34}, {302, 34}}}};
     }
     return {};
+}
+
+// The layout of each machine's panel, by the machine's display name: one
+// start button for Battlezone, the coin door only for Red Baron, the lander's
+// buttons and mission lamps for Lunar Lander, two start buttons otherwise
+// (Asteroids, Asteroids Deluxe, Tempest).
+constexpr PanelLayout PanelLayoutOf(std::string_view machineName) {
+    if (machineName == "Lunar Lander") return PanelLayout::Lander;
+    if (machineName == "Battlezone") return PanelLayout::OneStartButton;
+    if (machineName == "Red Baron") return PanelLayout::CoinDoorOnly;
+    return PanelLayout::TwoStartButtons;
 }
 
 }  // namespace machine

@@ -137,7 +137,7 @@ std::vector<std::string> EngravingLines(const std::string& name) {
     std::istringstream words(name);
     std::string word;
     while (words >> word) {
-        if (PixelTextWidth(word) > kPanelWidth - 6) {
+        if (PixelTextWidth(word) > kPanelWidth - 2) {
             const size_t half = (word.size() + 1) / 2 + 1;
             lines.push_back(word.substr(0, half));
             lines.push_back(word.substr(half));
@@ -151,7 +151,8 @@ std::vector<std::string> EngravingLines(const std::string& name) {
 void PanelColumn(CCanvas& c, int left, const MachinePictureInfo& m, const PanelStyle& style, bool lit) {
     PaintBackground(c, left, style.base);
     CoinDoor(c, left, style);
-    const PanelLayoutGeometry g = GeometryOf(m.layout);
+    const PanelLayout layout = machine::PanelLayoutOf(m.name);
+    const PanelLayoutGeometry g = GeometryOf(layout);
     for (int b = 0; b < g.buttonCount; ++b) {
         const PanelRect& r = g.buttons[b];
         StartButton(c, left, r, g.lamps[b], style, lit);
@@ -160,12 +161,12 @@ void PanelColumn(CCanvas& c, int left, const MachinePictureInfo& m, const PanelS
             PixelTextCentred(c, style.buttonLabels[b], left + 20, labelTop, style.label);
         }
     }
-    if (m.layout == PanelLayout::Lander) {
+    if (layout == PanelLayout::Lander) {
         static const char* const kMissions[] = {"TRAINING", "CADET", "PRIME", "COMMAND"};
         for (int i = 0; i < 4; ++i) MissionLamp(c, left, g.lamps[2 + i].top, g.lamps[2 + i].height, kMissions[i], lit);
     }
     // The machine's name, engraved below the controls.
-    const int nameTop = m.layout == PanelLayout::Lander ? 352 : (g.buttonCount == 2 ? 210 : (g.buttonCount == 1 ? 134 : 80));
+    const int nameTop = layout == PanelLayout::Lander ? 352 : (g.buttonCount == 2 ? 210 : (g.buttonCount == 1 ? 134 : 80));
     int row = 0;
     for (const std::string& line : EngravingLines(m.name)) {
         PixelTextCentred(c, line, left + 20, nameTop + row * 7, Scale(style.label, 0.6));

@@ -12,13 +12,13 @@ namespace bmpgen {
 
 struct MachinePictureInfo {
     const char* name;  // the machine's display name: the file name stem
-    machine::PanelLayout layout;
     int backdropWidth, backdropHeight;  // (w - 1) / (h - 1) is the monitor's aspect
 };
 
 const std::vector<MachinePictureInfo>& Machines();
 
-// Panels/<name>.bmp: 120 x 512, background, lamps dark, lamps lit.
+// Panels/<name>.bmp: 120 x 512, background, lamps dark, lamps lit, laid out
+// as machine::PanelLayoutOf(name) says.
 CCanvas PanelPicture(const MachinePictureInfo& machine);
 // Bitmap resource 301: the panel used when a machine's picture is missing.
 CCanvas PlaceholderPanel();
