@@ -1,0 +1,85 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace app {
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool Contains(const std::string& line, const std::string& what) {
+    return line.find(what) != std::string::npos;
+}
+
+struct FlagOption {
+    const char* text;
+    std::atomic<int32_t> core::AppSettings::*field;
+    int value;
+};
+
+constexpr FlagOption kFlagOptions[] = {
+    {"-fullscreen", &core::AppSettings::fullScreen, 1},
+    {"-windowed", &core::AppSettings::fullScreen, 0},
+    {"-panel", &core::AppSettings::showPanel, 1},
+    {"-nopanel", &core::AppSettings::showPanel, 0},
+    {"-sound", &core::AppSettings::soundOn, 1},
+    {"-nosound", &core::AppSettings::soundOn, 0},
+};
+
+// "-<stem>1" .. "-<stem><count>" set the field to 0 .. count-1.
+void ApplyQualityOptions(const std::string& line, const char* stem, int count,
+                         std::atomic<int32_t>& field) {
+    for (int n = 1; n <= count; ++n) {
+        if (Contains(line, std::string("-") + stem + std::to_string(n))) field = n - 1;
+    }
+}
+
+void ApplyFrameSkip(const std::string& line, std::atomic<int32_t>& frameSkip) {
+    if (Contains(line, "-frameskip0")) frameSkip = 0;
+    if (Contains(line, "-frameskip10")) {
+        frameSkip = 10;
+        return;
+    }
+    for (int n = 1; n <= 9; ++n) {
+        if (Contains(line, "-frameskip" + std::to_string(n))) frameSkip = n;
+    }
+}
+
+}  // namespace
+
+std::string JoinArguments(int argc, const char* const* argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!line.empty()) line += ' ';
+        if (!arg.empty() && arg[0] != '-' && arg[0] != '"') arg = '"' + arg + '"';
+        line += arg;
+    }
+    return line;
+}
+
+int ApplyCommandLine(const std::string& commandLine, const std::vector<std::string>& machineNames,
+                     core::AppSettings& settings) {
+    const std::string line = Lower(commandLine);
+    int machine = -1;
+    for (size_t i = 0; i < machineNames.size(); ++i) {
+        if (Contains(line, '"' + Lower(machineNames[i]) + '"')) {
+            machine = static_cast<int>(i);
+            break;
+        }
+    }
+    for (const FlagOption& option : kFlagOptions) {
+        if (Contains(line, option.text)) settings.*option.field = option.value;
+    }
+    ApplyQualityOptions(line, "dotquality", 5, settings.dotQuality);
+    ApplyQualityOptions(line, "vectorquality", 4, settings.vectorQuality);
+    ApplyFrameSkip(line, settings.frameSkip);
+    return machine;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+// The command line of the windowed program.
+//
+// The whole line is lower-cased and searched for substrings, so options may
+// stand anywhere and in any order: a machine name in double quotes picks the
+// machine that is loaded and started at the first show, and the options set
+// fields of AppSettings, tested in a fixed order so that a later match
+// overrides an earlier one ("-nosound" beats "-sound", "-frameskip10" is
+// tested before "-frameskip1" and then stops it).
+//
+// On Linux the shell removes the quotes a user types around a machine name,
+// so JoinArguments puts every argument that is not an option (does not start
+// with '-') back in double quotes, giving the line a Windows program would
+// have received.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/app_settings.h"
+
+namespace app {
+
+// The command line from argv[1..], arguments separated by blanks.
+std::string JoinArguments(int argc, const char* const* argv);
+
+// Applies the options to `settings`; returns the index of the first machine
+// (in registry order) whose quoted name occurs, or -1.
+int ApplyCommandLine(const std::string& line, const std::vector<std::string>& machineNames,
+                     core::AppSettings& settings);
+
+}  // namespace app

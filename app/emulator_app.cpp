@@ -1,0 +1,120 @@
+#include "app/emulator_app.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/command_line.h"
+#include "app/main_frame.h"
+#include "core/app_settings.h"
+#include "core/program_dir.h"
+#include "dialogs/bitmap_images.h"
+#include "dialogs/splash_dlg.h"
+#include "platform/qt/qt_alert_sink.h"
+#include "platform/qt/text_painter.h"
+#include "platform/sdl/sdl_audio_device.h"
+#include "platform/sdl/sdl_joystick.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped data of an installed program, or empty.
+fs::path InstalledDataDirectory(const char* argv0) {
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) exe = fs::absolute(argv0, error);
+    const fs::path data = exe.parent_path().parent_path() / "share" / "lumenfold";
+    return fs::is_directory(data / "Panels", error) ? data : fs::path();
+}
+
+void CopyMissing(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::create_directories(to, error);
+    for (const auto& entry : fs::directory_iterator(from, error)) {
+        const fs::path target = to / entry.path().filename();
+        if (entry.is_directory()) {
+            CopyMissing(entry.path(), target);
+        } else if (!fs::exists(target, error)) {
+            fs::copy_file(entry.path(), target, error);
+        }
+    }
+}
+
+void ChooseProgramDirectory(const char* argv0) {
+    if (std::getenv("LUMENFOLD_HOME") == nullptr) {
+        const fs::path shipped = InstalledDataDirectory(argv0);
+        const char* home = std::getenv("HOME");
+        if (!shipped.empty() && home) {
+            const fs::path user = fs::path(home) / ".local" / "share" / "Lumenfold";
+            CopyMissing(shipped, user);
+            core::SetProgramDirectory(user.string());
+            return;
+        }
+    }
+    core::InitProgramDirectory();
+}
+
+}  // namespace
+
+std::string TakeRomPathOption(std::vector<const char*>& arguments) {
+    std::string romPath;
+    for (size_t i = 1; i < arguments.size();) {
+        if (std::string(arguments[i]) == "--rom-path" && i + 1 < arguments.size()) {
+            romPath = arguments[i + 1];
+            arguments.erase(arguments.begin() + static_cast<long>(i),
+                            arguments.begin() + static_cast<long>(i) + 2);
+        } else {
+            ++i;
+        }
+    }
+    if (!romPath.empty() && romPath.back() != '/' && romPath.back() != '\\') romPath += '/';
+    return romPath;
+}
+
+int CEmulatorApp::Run(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumenfold"));
+    QApplication::setWindowIcon(dialogs::ProgramIcon());
+
+    std::vector<const char*> arguments(argv, argv + argc);
+    const std::string romPath = TakeRomPathOption(arguments);
+
+    ChooseProgramDirectory(argv[0]);
+    core::LoadAppSettings();
+    if (!romPath.empty()) core::CopyToField(core::g_appSettings.romPath, romPath.c_str());
+
+    platform::qt::CQtAlertSink alerts;
+    platform::SetAlertSink(&alerts);
+    platform::qt::CQtTextPainter textPainter;
+    platform::SetTextPainter(&textPainter);
+
+    if (core::g_appSettings.showSplash) {
+        dialogs::CSplashDlg splash;
+        splash.exec();
+    }
+
+    platform::sdl::CSdlJoystickSource joysticks;
+    FrameServices services;
+    services.makeAudioDevice = [] { return std::make_unique<platform::sdl::CSdlAudioDevice>(); };
+    services.joysticks = &joysticks;
+    services.commandLine = JoinArguments(static_cast<int>(arguments.size()), arguments.data());
+    int result = 0;
+    {
+        CMainFrame frame(std::move(services));
+        alerts.SetParentWindow(&frame);
+        frame.show();
+        result = application.exec();
+        alerts.SetParentWindow(nullptr);
+    }
+    platform::SetTextPainter(nullptr);
+    platform::SetAlertSink(nullptr);
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,91 @@
+#include "app/frame_geometry.h"
+
+namespace app {
+
+ViewLayout LayoutView(int clientWidth, int clientHeight, bool showPanel, bool fitToPicture,
+                      float aspect) {
+    const double availableW = showPanel ? clientWidth - kPanelWidth : clientWidth;
+    const double availableH = clientHeight;
+    double width = availableW, height = availableH, x = 0, y = 0;
+    if (fitToPicture) {
+        const double r = aspect;
+        if (r > 1) {
+            height = availableW / r;
+            if (height <= availableH) {
+                width = availableW;
+                y = (availableH - height) / 2;
+            } else {
+                width = r * availableH;
+                height = availableH;
+                x = (availableW - width) / 2;
+            }
+        } else {
+            width = r * availableH;
+            if (width <= availableW) {
+                height = availableH;
+                x = (availableW - width) / 2;
+            } else {
+                width = availableW;
+                height = availableW / r;
+            }
+        }
+        if (x < 0) x = 0;
+        if (y < 0) y = 0;
+    }
+    ViewLayout layout;
+    layout.offsetX = static_cast<int>(x);
+    layout.offsetY = static_cast<int>(y);
+    const int left = layout.offsetX + (showPanel ? kPanelWidth : 0);
+    layout.view = {left, layout.offsetY, left + static_cast<int>(width),
+                   layout.offsetY + static_cast<int>(height)};
+    layout.panel = showPanel ? IntRect{0, 0, kPanelWidth, clientHeight} : IntRect{};
+    return layout;
+}
+
+Size FitClientToAspect(int clientWidth, int clientHeight, float aspect, bool showPanel,
+                       int borderWidth, int borderHeight) {
+    const float r = aspect == 0.0f ? 4.0f / 3.0f : aspect;
+    int cw = clientWidth, ch = clientHeight;
+    if (cw > ch) {
+        cw = static_cast<int>(ch * r);
+    } else {
+        ch = static_cast<int>(cw / r);
+    }
+    if (showPanel) cw += kPanelWidth;
+    return {cw + borderWidth, ch + borderHeight};
+}
+
+IntRect CorrectSizingRect(SizingEdge edge, IntRect rect, float aspect, bool showPanel,
+                          int borderWidth, int borderHeight) {
+    const float r = aspect;
+    const int w = rect.Width() - borderWidth;
+    const int h = rect.Height() - borderHeight;
+    switch (edge) {
+    case SizingEdge::Bottom:
+        rect.right = rect.left + static_cast<int>(h * r) + borderWidth;
+        rect.bottom = rect.top + h + borderHeight;
+        if (showPanel) rect.right += kPanelWidth;
+        break;
+    case SizingEdge::Top:
+        rect.left = rect.right - static_cast<int>(h * r) - borderWidth;
+        rect.bottom = rect.top + h + borderHeight;
+        if (showPanel) rect.left -= kPanelWidth;
+        break;
+    case SizingEdge::Right:
+    case SizingEdge::TopRight:
+    case SizingEdge::BottomRight:
+        rect.right = rect.left + w + borderWidth;
+        rect.bottom = rect.top + static_cast<int>(w / r) + borderHeight;
+        if (showPanel) rect.bottom -= 30;
+        break;
+    case SizingEdge::Left:
+    case SizingEdge::TopLeft:
+    case SizingEdge::BottomLeft:
+        rect.top = rect.bottom - static_cast<int>(w / r) - borderHeight;
+        if (showPanel) rect.top += 30;
+        break;
+    }
+    return rect;
+}
+
+}  // namespace app

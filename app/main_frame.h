@@ -1,0 +1,216 @@
+// CMainFrame: the program's one top-level window.
+//
+// It owns the menus and every user command, the two child windows the
+// emulation draws into (the view with the vector picture, and the 40-pixel
+// control panel strip at the left), the current machine and the emulation
+// thread that runs it. It starts and stops that thread, relays pause, reset
+// and capture requests through the machine's request fields, keeps the
+// window's shape matched to the machine's picture, switches between windowed
+// and full-screen modes and saves the global settings when it closes.
+//
+// The window is frameless and draws its own caption (CCaptionBar); below it
+// the menu bar (or, in full screen, nothing visible), and the client area
+// holding the panel and the view. Where the window system decorates the
+// window anyway, the own caption is dropped and the system's is used.
+//
+// Keyboard, mouse and focus: key events are translated to virtual-key codes
+// into InputState (accelerator keys F1 to F12 become commands instead);
+// Alt combinations are swallowed; Escape may close the program; the mouse
+// fields follow the pointer over the client area; the pointer hides itself
+// when idle. Losing the focus may pause the machine.
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/caption_painter.h"
+#include "app/frame_geometry.h"
+#include "core/app_settings.h"
+
+class CMachine;
+class QMenuBar;
+class QVBoxLayout;
+
+namespace platform {
+class CAudioDevice;
+class CJoystickSource;
+}  // namespace platform
+namespace platform::qt {
+class CSurfaceWidget;
+}
+
+namespace app {
+
+class CFrameMenus;
+class CEmulationThread;
+class CClientArea;
+
+// What the frame gets from the outside world (tests give headless ones).
+struct FrameServices {
+    std::function<std::unique_ptr<platform::CAudioDevice>()> makeAudioDevice;
+    platform::CJoystickSource* joysticks = nullptr;
+    std::string commandLine;
+};
+
+class CMainFrame : public QWidget {
+    Q_OBJECT
+public:
+    enum class WindowMenu { Main, Blank, None };
+    static constexpr int kTimerPeriodMs = 500;
+    static constexpr int kStopWaitMs = 5000;
+    static constexpr int kExitWaitMs = 10000;
+    static constexpr int kResizeMargin = 4;
+    static constexpr QRgb kBackgroundBlue = qRgb(33, 95, 128);
+
+    explicit CMainFrame(FrameServices services, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // ---- the operations of the frame ---------------------------------------
+    bool LoadMachine(int index);
+    void StartEmulation();
+    void StopEmulation();
+    void LayoutChildren(int clientWidth, int clientHeight);
+    void FitWindowToAspect(float aspect);
+    void ToggleFullScreen();
+    // Every user command, by menu id.
+    void OnCommand(int id);
+    // The 500 ms timer's work (tests call it directly).
+    void OnTimer();
+    void OnFocusLost();
+    void OnFocusGained();
+
+    // ---- state, for the tests and the dialogs -------------------------------
+    CMachine* Machine() const { return m_machine; }
+    int MachineIndex() const { return m_machineIndex; }
+    bool EmulationThreadExists() const { return m_thread != nullptr; }
+    CFrameMenus& Menus() const { return *m_menus; }
+    WindowMenu CurrentWindowMenu() const { return m_windowMenu; }
+    platform::qt::CSurfaceWidget* View() const { return m_view; }
+    platform::qt::CSurfaceWidget* Panel() const { return m_panel; }
+    QWidget* ClientArea() const;
+    CCaptionBar* CaptionBar() const { return m_captionBar; }
+    bool PausedByFocus() const { return m_pausedByFocus; }
+    void SetHoldFocusPause(bool hold) { m_holdFocusPause = hold; }
+    bool Sizing() const { return m_sizing; }
+    bool RelayoutPending() const { return m_relayoutPending; }
+    bool AspectPending() const { return m_aspectPending; }
+    bool PointerHidden() const { return m_pointerHidden; }
+    QSize BorderAllowance() const;
+    // The current placement as the 44-byte record stores it.
+    core::WindowPlacement CurrentPlacement() const;
+    const core::WindowPlacement& WindowedPlacement() const { return m_windowedPlacement; }
+    QString MachineNameForCaption() const;
+
+    // A dragged-border step in window coordinates (own resize handles and
+    // tests): corrects the rectangle for the aspect lock and applies it.
+    QRect SizingStep(SizingEdge edge, QRect dragged);
+
+    // Hand cursor over a live panel button.
+    bool HandCursorShown() const { return m_handCursorShown; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    // The dialogs; tests replace them.
+    virtual int RunMachinesDialog();  // the chosen index, -1, or -2 for Cancel
+    virtual void RunStatsDialog();
+    virtual void RunTextDialog(const QString& title, const QString& text, int pointSize);
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void OnCreate();
+    void CreateSound();
+    void ApplyInitialMenuStates();
+    void SetWindowMenu(WindowMenu menu);
+    WindowMenu WantedWindowMenu() const;
+    void OnFirstShow();
+    void Shutdown();
+    bool WaitForThread(int milliseconds);
+    void DestroyMachine();
+    void SetMenusForStop();
+    void ApplyPlacement(const core::WindowPlacement& placement);
+    float LockedAspect() const;  // 0 when the lock is off or no machine
+    void RestartBackgroundLoops();
+    void ShowStoredText(int which);
+    void UpdateOverlay();
+    void SetViewRectFromLayout(const ViewLayout& layout);
+
+    // Commands.
+    void CmdMachines();
+    void CmdRestoreGame();
+    void CmdSaveGame();
+    void CmdScreenCapture();
+    void CmdExit();
+    void CmdPause();
+    void CmdReset();
+    void CmdSound();
+    void CmdStats();
+    void CmdVadodaMode();
+    void CmdControlPanel();
+    void CmdMenuBar();
+
+    // Keyboard and mouse.
+    bool OnKeyPress(QKeyEvent* event);
+    bool OnKeyRelease(QKeyEvent* event);
+    void OnSetCursor(QPoint clientPos);
+    void OnContextMenu(QPoint globalPos);
+    bool IsOwnWidget(QObject* object) const;
+    void ConfirmAndClose();
+    std::optional<SizingEdge> EdgeAt(QPoint pos) const;
+
+    FrameServices m_services;
+    CFrameMenus* m_menus = nullptr;
+    std::unique_ptr<CEmulationThread> m_thread;
+    std::vector<std::unique_ptr<CEmulationThread>> m_abandonedThreads;
+    std::vector<std::pair<int, CMachine*>> m_abandonedMachines;
+    QRect m_fullScreenRect;
+    core::WindowPlacement m_windowedPlacement;
+    bool m_firstShow = true;
+    bool m_blinkPhase = false;
+    bool m_pausedByFocus = false;
+    bool m_holdFocusPause = false;
+    int m_machineIndex = -1;
+    bool m_relayoutPending = false;
+    bool m_aspectPending = false;
+    int m_pointerIdleTicks = 0;
+    bool m_pointerInClient = false;
+    bool m_pointerHidden = false;
+    bool m_sizing = false;
+    int m_sizingSettleTicks = 0;
+    bool m_stopOverlayShown = false;
+    bool m_handCursorShown = false;
+    bool m_shutDown = false;
+    bool m_ownCaption = true;
+    CCaptionPainter m_captionPainter;
+    CaptionFonts m_captionFonts;
+    bool m_captionFontsMade = false;
+    CMachine* m_machine = nullptr;
+    WindowMenu m_windowMenu = WindowMenu::Main;
+
+    QVBoxLayout* m_layout = nullptr;
+    CCaptionBar* m_captionBar = nullptr;
+    CClientArea* m_client = nullptr;
+    platform::qt::CSurfaceWidget* m_view = nullptr;
+    platform::qt::CSurfaceWidget* m_panel = nullptr;
+    QTimer m_timer;
+
+    // An own border drag in progress.
+    std::optional<SizingEdge> m_dragEdge;
+    QRect m_dragStartGeometry;
+    QPoint m_dragStartPointer;
+};
+
+}  // namespace app

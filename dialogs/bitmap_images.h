@@ -1,0 +1,27 @@
+// Pictures of the program's resources as Qt images.
+//
+// Bitmap resources are BMP file images (resources/resources.h). A "mapped"
+// bitmap has its standard grays replaced by the current palette's colours, as
+// menu and button images are shown: black -> window text, dark gray -> dark
+// (shadow), light gray -> button face, white -> light (highlight).
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+
+namespace dialogs {
+
+// The bitmap resource `id`; a null image when there is none.
+QImage BitmapResource(int id);
+// The same with its standard grays mapped to `palette` (the application's
+// palette when omitted).
+QPixmap MappedBitmap(int id);
+QPixmap MappedBitmap(int id, const QPalette& palette);
+// A picture with a one-bit mask (mask bit set = transparent).
+QPixmap MaskedBitmap(const QImage& picture, const QImage& mask);
+// The program's icon (icon resource 128 and the text dialog's icon 282).
+QIcon ProgramIcon();
+
+}  // namespace dialogs
