@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "app/frame_geometry.h"
+
+namespace {
+
+using namespace app;
+
+TEST(FrameGeometry, WindowedLayoutFillsBesideThePanel) {
+    ViewLayout layout = LayoutView(640, 480, true, false, 4.0f / 3.0f);
+    EXPECT_EQ(layout.view, (IntRect{40, 0, 640, 480}));
+    EXPECT_EQ(layout.panel, (IntRect{0, 0, 40, 480}));
+    layout = LayoutView(640, 480, false, false, 4.0f / 3.0f);
+    EXPECT_EQ(layout.view, (IntRect{0, 0, 640, 480}));
+    EXPECT_EQ(layout.panel.Width(), 0);
+    EXPECT_EQ(layout.panel.Height(), 0);
+}
+
+TEST(FrameGeometry, FullScreenFitsThePicture) {
+    struct Case {
+        int cx, cy;
+        bool panel;
+        float aspect;
+        IntRect view;
+        int offsetX, offsetY;
+    };
+    const Case cases[] = {
+        // Wide screen, 4:3 machine: pillar-boxed.
+        {1920, 1080, false, 4.0f / 3.0f, {240, 0, 1680, 1080}, 240, 0},
+        // With the panel: width 1880 available.
+        {1920, 1080, true, 4.0f / 3.0f, {260, 0, 1700, 1080}, 220, 0},
+        // Tall picture (Tempest 3:4) on a 4:3 screen.
+        {1024, 768, false, 0.75f, {224, 0, 800, 768}, 224, 0},
+        // Square-ish screen, 4:3 machine: letter-boxed.
+        {800, 800, false, 4.0f / 3.0f, {0, 100, 800, 700}, 0, 100},
+        // Tall picture too wide for a narrow screen.
+        {300, 800, false, 0.75f, {0, 0, 300, 400}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const ViewLayout layout = LayoutView(c.cx, c.cy, c.panel, true, c.aspect);
+        EXPECT_EQ(layout.view, c.view) << c.cx << "x" << c.cy;
+        EXPECT_EQ(layout.offsetX, c.offsetX);
+        EXPECT_EQ(layout.offsetY, c.offsetY);
+    }
+}
+
+TEST(FrameGeometry, FitClientToAspect) {
+    // Wider than tall: the width follows the height.
+    EXPECT_EQ(FitClientToAspect(800, 480, 4.0f / 3.0f, false, 8, 50), (Size{648, 530}));
+    EXPECT_EQ(FitClientToAspect(800, 480, 4.0f / 3.0f, true, 8, 50), (Size{688, 530}));
+    // Taller: the height follows the width.
+    EXPECT_EQ(FitClientToAspect(300, 600, 0.75f, false, 0, 0), (Size{300, 400}));
+    // Aspect 0 counts as 4/3.
+    EXPECT_EQ(FitClientToAspect(400, 300, 0.0f, false, 0, 0), (Size{400, 300}));
+}
+
+TEST(FrameGeometry, SizingCorrection) {
+    const float r = 1.25f;
+    const IntRect dragged{100, 100, 708, 580};  // 608 x 480 with border 8 x 60: client 600 x 420
+    // Bottom edge: the width follows the height.
+    EXPECT_EQ(CorrectSizingRect(SizingEdge::Bottom, dragged, r, false, 8, 60),
+              (IntRect{100, 100, 100 + 525 + 8, 580}));
+    EXPECT_EQ(CorrectSizingRect(SizingEdge::Bottom, dragged, r, true, 8, 60),
+              (IntRect{100, 100, 100 + 525 + 8 + 40, 580}));
+    // Top edge: the left edge moves.
+    EXPECT_EQ(CorrectSizingRect(SizingEdge::Top, dragged, r, true, 8, 60),
+              (IntRect{708 - 525 - 8 - 40, 100, 708, 580}));
+    // Right edge: the height follows; with the panel 30 pixels shorter.
+    EXPECT_EQ(CorrectSizingRect(SizingEdge::Right, dragged, r, false, 8, 60),
+              (IntRect{100, 100, 708, 100 + 480 + 60}));
+    EXPECT_EQ(CorrectSizingRect(SizingEdge::BottomRight, dragged, r, true, 8, 60),
+              (IntRect{100, 100, 708, 100 + 480 + 60 - 30}));
+    // Left edge: the top moves.
+    EXPECT_EQ(CorrectSizingRect(SizingEdge::TopLeft, dragged, r, true, 8, 60),
+              (IntRect{100, 580 - 480 - 60 + 30, 708, 580}));
+}
+
+}  // namespace
