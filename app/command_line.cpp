@@ -63,6 +63,21 @@ std::string JoinArguments(int argc, const char* const* argv) {
     return line;
 }
 
+std::string TakeRomPathOption(std::vector<const char*>& arguments) {
+    std::string romPath;
+    for (size_t i = 1; i < arguments.size();) {
+        if (std::string(arguments[i]) == "--rom-path" && i + 1 < arguments.size()) {
+            romPath = arguments[i + 1];
+            arguments.erase(arguments.begin() + static_cast<long>(i),
+                            arguments.begin() + static_cast<long>(i) + 2);
+        } else {
+            ++i;
+        }
+    }
+    if (!romPath.empty() && romPath.back() != '/' && romPath.back() != '\\') romPath += '/';
+    return romPath;
+}
+
 int ApplyCommandLine(const std::string& commandLine, const std::vector<std::string>& machineNames,
                      core::AppSettings& settings) {
     const std::string line = Lower(commandLine);

@@ -23,6 +23,11 @@ namespace app {
 // The command line from argv[1..], arguments separated by blanks.
 std::string JoinArguments(int argc, const char* const* argv);
 
+// Removes "--rom-path DIR" from the arguments (our own addition, so a
+// start script can name the ROM directory); returns DIR with a trailing
+// slash, or empty when not given.
+std::string TakeRomPathOption(std::vector<const char*>& arguments);
+
 // Applies the options to `settings`; returns the index of the first machine
 // (in registry order) whose quoted name occurs, or -1.
 int ApplyCommandLine(const std::string& line, const std::vector<std::string>& machineNames,

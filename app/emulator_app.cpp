@@ -62,21 +62,6 @@ void ChooseProgramDirectory(const char* argv0) {
 
 }  // namespace
 
-std::string TakeRomPathOption(std::vector<const char*>& arguments) {
-    std::string romPath;
-    for (size_t i = 1; i < arguments.size();) {
-        if (std::string(arguments[i]) == "--rom-path" && i + 1 < arguments.size()) {
-            romPath = arguments[i + 1];
-            arguments.erase(arguments.begin() + static_cast<long>(i),
-                            arguments.begin() + static_cast<long>(i) + 2);
-        } else {
-            ++i;
-        }
-    }
-    if (!romPath.empty() && romPath.back() != '/' && romPath.back() != '\\') romPath += '/';
-    return romPath;
-}
-
 int CEmulatorApp::Run(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumenfold"));
@@ -99,9 +84,9 @@ int CEmulatorApp::Run(int argc, char** argv) {
         splash.exec();
     }
 
-    platform::sdl::CSdlJoystickSource joysticks;
+    platform::CSdlJoystickSource joysticks;
     FrameServices services;
-    services.makeAudioDevice = [] { return std::make_unique<platform::sdl::CSdlAudioDevice>(); };
+    services.makeAudioDevice = [] { return std::make_unique<platform::CSdlAudioDevice>(); };
     services.joysticks = &joysticks;
     services.commandLine = JoinArguments(static_cast<int>(arguments.size()), arguments.data());
     int result = 0;

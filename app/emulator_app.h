@@ -19,10 +19,6 @@
 
 namespace app {
 
-// Removes "--rom-path DIR" from the arguments; returns DIR (empty when not
-// given).
-std::string TakeRomPathOption(std::vector<const char*>& arguments);
-
 class CEmulatorApp {
 public:
     int Run(int argc, char** argv);

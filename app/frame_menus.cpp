@@ -189,10 +189,15 @@ bool CFrameMenus::eventFilter(QObject* watched, QEvent* event) {
     auto* popup = qobject_cast<QMenu*>(watched);
     if (!popup) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    char letter = 0;
     const QString text = key->text();
-    if (text.size() != 1 || !text[0].isLetter() || text[0].unicode() > 0x7F) return false;
-    const int command = MenuLetterCommand(popup->property("firstItem").toInt(),
-                                          static_cast<char>(text[0].unicode()));
+    if (text.size() == 1 && text[0].unicode() < 0x80 && text[0].isLetter()) {
+        letter = static_cast<char>(text[0].unicode());
+    } else if (text.isEmpty() && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
+        letter = static_cast<char>('A' + (key->key() - Qt::Key_A));
+    }
+    if (!letter) return false;
+    const int command = MenuLetterCommand(popup->property("firstItem").toInt(), letter);
     if (command) {
         // The command is posted, then every open menu closes.
         QMetaObject::invokeMethod(this, [this, command] { emit Command(command); },

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/sdl_init.h"
+
 namespace dialogs {
 
 CWavePlayer::~CWavePlayer() { Stop(); }
@@ -9,7 +11,7 @@ CWavePlayer::~CWavePlayer() { Stop(); }
 bool CWavePlayer::Play(std::span<const uint8_t> waveImage) {
     Stop();
     if (waveImage.empty()) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!platform::sdl::AcquireSubsystems(SDL_INIT_AUDIO)) return false;
     m_audioInitialised = true;
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;
@@ -39,7 +41,7 @@ void CWavePlayer::Stop() {
         m_device = 0;
     }
     if (m_audioInitialised) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        platform::sdl::ReleaseSubsystems(SDL_INIT_AUDIO);
         m_audioInitialised = false;
     }
 }

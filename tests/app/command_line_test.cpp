@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
-#include "app/emulator_app.h"
 
 namespace {
 

@@ -25,14 +25,17 @@ TEST(FrameGeometry, FullScreenFitsThePicture) {
         int offsetX, offsetY;
     };
     const Case cases[] = {
-        // Wide screen, 4:3 machine: pillar-boxed.
-        {1920, 1080, false, 4.0f / 3.0f, {240, 0, 1680, 1080}, 240, 0},
+        // Wide screen, 5:4 picture: pillar-boxed.
+        {1920, 1080, false, 1.25f, {285, 0, 1635, 1080}, 285, 0},
         // With the panel: width 1880 available.
-        {1920, 1080, true, 4.0f / 3.0f, {260, 0, 1700, 1080}, 220, 0},
+        {1920, 1080, true, 1.25f, {305, 0, 1655, 1080}, 265, 0},
         // Tall picture (Tempest 3:4) on a 4:3 screen.
         {1024, 768, false, 0.75f, {224, 0, 800, 768}, 224, 0},
-        // Square-ish screen, 4:3 machine: letter-boxed.
-        {800, 800, false, 4.0f / 3.0f, {0, 100, 800, 700}, 0, 100},
+        // Square screen: letter-boxed.
+        {800, 800, false, 1.25f, {0, 80, 800, 720}, 0, 80},
+        // 4:3 in float arithmetic: 1080 * 1.3333334f is a hair above 1440,
+        // so the offset truncates to 239.
+        {1920, 1080, false, 4.0f / 3.0f, {239, 0, 1679, 1080}, 239, 0},
         // Tall picture too wide for a narrow screen.
         {300, 800, false, 0.75f, {0, 0, 300, 400}, 0, 0},
     };

@@ -64,7 +64,9 @@ TEST(MenuTables, MenuLetters) {
             used.insert(upper);
         }
         for (char c = 'A'; c <= 'Z'; ++c) {
-            if (!used.count(c)) EXPECT_EQ(MenuLetterCommand(row.firstItem, c), 0) << c;
+            if (!used.count(c)) {
+                EXPECT_EQ(MenuLetterCommand(row.firstItem, c), 0) << c;
+            }
         }
     }
     EXPECT_EQ(MenuLetterCommand(32801, 'S'), 0);  // not a pop-up's first item
