@@ -14,7 +14,7 @@ QRgb MapStandardGray(QRgb pixel, const QPalette& palette) {
     switch (pixel & 0xFFFFFF) {
     case 0x000000: return palette.color(QPalette::WindowText).rgb();
     case 0x808080: return palette.color(QPalette::Dark).rgb();
-    case 0xC0C0C0: return palette.color(QPalette::Button).rgb();
+    case 0xC0C0C0: return qRgba(0, 0, 0, 0);  // the face: whatever lies behind
     case 0xFFFFFF: return palette.color(QPalette::Light).rgb();
     default: return pixel;
     }
@@ -33,7 +33,7 @@ QImage BitmapResource(int id) {
 QPixmap MappedBitmap(int id) { return MappedBitmap(id, QApplication::palette()); }
 
 QPixmap MappedBitmap(int id, const QPalette& palette) {
-    QImage image = BitmapResource(id).convertToFormat(QImage::Format_RGB32);
+    QImage image = BitmapResource(id).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) return {};
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

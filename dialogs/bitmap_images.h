@@ -3,7 +3,8 @@
 // Bitmap resources are BMP file images (resources/resources.h). A "mapped"
 // bitmap has its standard grays replaced by the current palette's colours, as
 // menu and button images are shown: black -> window text, dark gray -> dark
-// (shadow), light gray -> button face, white -> light (highlight).
+// (shadow), white -> light (highlight), and light gray, the face, becomes
+// transparent so the image sits on whatever background it is drawn over.
 #pragma once
 
 #include <QIcon>
