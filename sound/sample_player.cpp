@@ -11,6 +11,7 @@
 #include "core/app_settings.h"
 #include "core/program_dir.h"
 #include "platform/alert.h"
+#include "resources/resources.h"
 
 namespace sound {
 
@@ -84,7 +85,7 @@ int VolumeHundredthsDb(int level) { return ClampLevel(level) * 392 / 10 - 10000;
 
 float VolumeGain(int level) { return kGains.gain[ClampLevel(level)]; }
 
-CSamplePlayer::CSamplePlayer() = default;
+CSamplePlayer::CSamplePlayer() : m_lookup(resources::FindWaveResource) {}
 
 CSamplePlayer::~CSamplePlayer() { ReleaseAll(); }
 

@@ -1,5 +1,9 @@
 // Sound benchmarks.
 //
+// The sounds are the program's own recordings: the button click for the
+// latency (its third recorded byte is the first non-silent one), the coil hum
+// for the mixer.
+//
 // PlayLatency: from a Play call to the first non-silent frame the mixer
 // hands to the SDL2 audio device, plus the time that frame then waits in
 // the device (its place in the block and one block queued ahead of it).
@@ -26,17 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A short loud click as the sample, 8-bit unsigned mono at 22050 Hz.
-std::vector<uint8_t> ClickWave() {
-    std::vector<uint8_t> data(2205);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i % 20 < 10 ? 228 : 28);
-    std::vector<uint8_t> image = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a'};
-    const uint32_t n = static_cast<uint32_t>(data.size());
-    for (int i = 0; i < 4; ++i) image.push_back(static_cast<uint8_t>(n >> (8 * i)));
-    image.insert(image.end(), data.begin(), data.end());
-    return image;
-}
 
 // Passes the mixer's blocks to the real device and watches them for sound.
 class CTapDevice : public platform::CAudioDevice {
@@ -97,38 +90,32 @@ private:
     std::optional<double> m_latency;
 };
 
-std::unique_ptr<CTapDevice> OpenableTap(sound::CSamplePlayer& player, CTapDevice*& tap) {
+std::unique_ptr<CTapDevice> SdlTap(CTapDevice*& tap) {
     auto device = std::make_unique<CTapDevice>(std::make_unique<platform::CSdlAudioDevice>());
     tap = device.get();
-    (void)player;
     return device;
 }
 
 void BM_PlayLatency(benchmark::State& state) {
     core::g_appSettings.soundOn = 1;
     core::g_appSettings.sampleRate22k = 1;
-    const std::vector<uint8_t> wave = ClickWave();
-    auto lookup = [&](int) -> std::span<const uint8_t> { return wave; };
-
     auto player = std::make_unique<sound::CSamplePlayer>();
-    player->SetWaveResourceLookup(lookup);
     CTapDevice* tap = nullptr;
-    bool created = player->Create(OpenableTap(*player, tap));
+    bool created = player->Create(SdlTap(tap));
     std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
     if (!created) {
         // No sound hardware here: SDL's disk driver paces like a device.
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
         player = std::make_unique<sound::CSamplePlayer>();
-        player->SetWaveResourceLookup(lookup);
-        created = player->Create(OpenableTap(*player, tap));
+        created = player->Create(SdlTap(tap));
         driver = "disk";
     }
     if (!created) {
         state.SkipWithError("no SDL audio device");
         return;
     }
-    player->LoadResourceSample(0, 1);
+    player->LoadResourceSample(0, sound::kWaveButtonDown);
     std::mt19937 random(1);
     std::uniform_int_distribution<int> phase(0, 8000);
     double total = 0;
@@ -164,13 +151,11 @@ struct HeadlessPlayer {
     HeadlessPlayer() {
         core::g_appSettings.soundOn = 1;
         core::g_appSettings.sampleRate22k = 1;
-        player.SetWaveResourceLookup([this](int) -> std::span<const uint8_t> { return wave; });
         auto owned = std::make_unique<platform::CHeadlessAudioDevice>();
         device = owned.get();
         player.Create(std::move(owned));
-        for (int slot = 0; slot < sound::kSampleSlotCount; ++slot) player.LoadResourceSample(slot, 1);
+        for (int slot = 0; slot < sound::kSampleSlotCount; ++slot) player.LoadResourceSample(slot, sound::kWaveCoilNoise);
     }
-    std::vector<uint8_t> wave = ClickWave();
     sound::CSamplePlayer player;
     platform::CHeadlessAudioDevice* device = nullptr;
 };

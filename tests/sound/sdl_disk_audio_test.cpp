@@ -1,6 +1,7 @@
 // The whole path through real SDL2 audio: the player mixes into SDL's "disk"
 // driver, which writes the raw output stream to a file; the recording must
 // be found in that file, sample for sample.
+// The recording is the program's own power-on sound.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,19 +16,21 @@
 
 #include "core/app_settings.h"
 #include "platform/sdl/sdl_audio_device.h"
+#include "resources/resources.h"
 #include "sound/sample_player.h"
 #include "tests/sound/wave_image.h"
 
 namespace {
 
-// A recording: a decaying 440 Hz tone, 8-bit unsigned mono at 22050 Hz.
+// The power-on recording's data chunk, from the program's own resources.
 std::vector<uint8_t> Recording() {
-    std::vector<uint8_t> bytes(6000);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const double t = static_cast<double>(i) / 22050.0;
-        bytes[i] = static_cast<uint8_t>(std::lround(128 + 100 * std::exp(-t * 8) * std::sin(2 * M_PI * 440 * t)));
+    const std::span<const uint8_t> image = resources::FindWaveResource(sound::kWavePowerOn);
+    for (size_t i = 12; i + 8 <= image.size(); ++i) {
+        if (std::memcmp(image.data() + i, "data", 4) != 0) continue;
+        const size_t n = image[i + 4] | (image[i + 5] << 8) | (image[i + 6] << 16) | (size_t{image[i + 7]} << 24);
+        return std::vector<uint8_t>(image.begin() + i + 8, image.begin() + i + 8 + std::min(n, image.size() - i - 8));
     }
-    return bytes;
+    return {};
 }
 
 std::vector<int16_t> ReadRaw(const std::filesystem::path& path) {
@@ -67,14 +70,11 @@ TEST(SdlDiskAudio, PlayedRecordingIsInTheWrittenOutput) {
     core::g_appSettings.sampleRate22k = 1;
 
     const std::vector<uint8_t> recording = Recording();
-    const std::vector<uint8_t> image = soundtest::WaveImage(recording);
-    sound::CSamplePlayer player;
-    player.SetWaveResourceLookup([&](int id) -> std::span<const uint8_t> {
-        return id == 265 ? std::span<const uint8_t>(image) : std::span<const uint8_t>{};
-    });
+    ASSERT_GT(recording.size(), 1000u);
+    sound::CSamplePlayer player;  // loads from the program's resources
     if (!player.Create(std::make_unique<platform::CSdlAudioDevice>()))
         GTEST_SKIP() << "SDL's disk audio driver is unavailable: " << SDL_GetError();
-    player.LoadResourceSample(sound::kSlotPowerOn, 265);
+    player.LoadResourceSample(sound::kSlotPowerOn, sound::kWavePowerOn);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // some silence first
     player.Play(sound::kSlotPowerOn, false, false);
     // Waits for the end of the sound (not a measurement).
