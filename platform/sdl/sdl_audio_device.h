@@ -7,6 +7,10 @@
 // turns true and the lost handler runs (on the thread that noticed). Close
 // stops the callback, closes the device and releases the subsystem.
 //
+// The program hands one to the sample player at start-up:
+//     sound::g_samplePlayer.Create(std::make_unique<platform::CSdlAudioDevice>());
+// and calls g_samplePlayer.ReleaseAll() before it exits.
+//
 // The SDL audio driver can be chosen with SDL_AUDIODRIVER as usual; tests use
 // the "disk" driver (SDL_DISKAUDIOFILE names the raw output file).
 #pragma once

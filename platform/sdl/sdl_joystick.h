@@ -10,6 +10,11 @@
 // released, and its place becomes free. Release stops the thread and closes
 // everything.
 //
+// The program keeps one for its whole run:
+//     static platform::CSdlJoystickSource joysticks;
+//     platform::CaptureJoysticks(&joysticks);   // main window creation
+//     platform::ReleaseJoysticks();             // exit
+//
 // For tests, and for a program that runs SDL's event loop itself, the source
 // can be used without its thread: CaptureHere() opens the joysticks on the
 // calling thread and PumpEvents() handles whatever SDL has queued.
