@@ -12,7 +12,8 @@
 #       CONFIG  demo.cfg
 #       [CPU 6502|65C02]
 #       IMAGE_BASE 0x5000
-#       ROMS "035127.02=0x5000:2048" "035145.02=0x6800:2048" ...)
+#       ROMS "035127.02=0x5000:2048" "035145.02=0x6800:2048" ...
+#       [OUTDIR dir])          # default: the demo ROM directory
 #
 # Each ROMS entry is FILE=ADDRESS:SIZE[,ADDRESS:SIZE...]: the file is the
 # concatenation of those address ranges of the image, in the order given.
@@ -21,13 +22,20 @@
 # Copies the ROM list loads twice (the 0xF800 copy of the highest program
 # ROM) need no entry: the list reads the same file again.
 #
-# The files of every set are dependencies of the target lumenfold_demo_roms,
-# which is part of the default build.
+# The files of every set in the demo ROM directory are dependencies of the
+# target lumenfold_demo_roms, which is part of the default build. A set with
+# its own OUTDIR (test programs) is made by the target demo_rom_<NAME>.
+# Several sets may share one program image: give each its own NAME and the
+# same SOURCE and CONFIG.
 set(LUMENFOLD_DEMO_ROM_DIR "${CMAKE_BINARY_DIR}/home/DemoRoms" CACHE INTERNAL "")
 set(LUMENFOLD_ROMS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "")
 
 function(lumenfold_demo_rom_set)
-  cmake_parse_arguments(D "" "NAME;SOURCE;CONFIG;CPU;IMAGE_BASE" "ROMS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(D "" "NAME;SOURCE;CONFIG;CPU;IMAGE_BASE;OUTDIR" "ROMS;DEPENDS" ${ARGN})
+  set(outdir "${LUMENFOLD_DEMO_ROM_DIR}")
+  if(D_OUTDIR)
+    set(outdir "${D_OUTDIR}")
+  endif()
   if(NOT D_CPU)
     set(D_CPU 6502)
   endif()
@@ -45,17 +53,19 @@ function(lumenfold_demo_rom_set)
   set(outputs "")
   foreach(rom ${D_ROMS})
     string(REGEX REPLACE "=.*$" "" file "${rom}")
-    list(APPEND outputs "${LUMENFOLD_DEMO_ROM_DIR}/${file}")
+    list(APPEND outputs "${outdir}/${file}")
   endforeach()
   string(REPLACE ";" "|" roms_arg "${D_ROMS}")
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -DIMAGE=${image} -DIMAGE_BASE=${D_IMAGE_BASE}
-            -DOUTDIR=${LUMENFOLD_DEMO_ROM_DIR} "-DROMS=${roms_arg}"
+            -DOUTDIR=${outdir} "-DROMS=${roms_arg}"
             -P "${LUMENFOLD_ROMS_DIR}/SplitRomImage.cmake"
     DEPENDS "${image}" "${LUMENFOLD_ROMS_DIR}/SplitRomImage.cmake"
     COMMENT "Cutting ${D_NAME} into its ROM files"
     VERBATIM)
   add_custom_target(demo_rom_${D_NAME} DEPENDS ${outputs})
-  add_dependencies(lumenfold_demo_roms demo_rom_${D_NAME})
+  if(NOT D_OUTDIR)
+    add_dependencies(lumenfold_demo_roms demo_rom_${D_NAME})
+  endif()
 endfunction()
