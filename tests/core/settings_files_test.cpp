@@ -1,0 +1,189 @@
+// The global settings record and the two data-file functions every fixed
+// record of the program goes through, on real files in a temporary program
+// directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/app_settings.h"
+#include "core/data_file.h"
+#include "core/program_dir.h"
+#include "platform/alert.h"
+
+namespace {
+
+class SettingsFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        m_home = std::filesystem::temp_directory_path() /
+                 ("lumenfold-settings-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(m_home);
+        core::SetProgramDirectory(m_home.string());
+        core::g_appSettings.SetDefaults();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_home, ec);
+    }
+
+    void Write(const std::string& relative, const std::vector<uint8_t>& bytes) {
+        const auto path = m_home / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+    std::vector<uint8_t> Read(const std::string& relative) {
+        std::ifstream in(m_home / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string Path(const std::string& relative) { return (m_home / relative).string(); }
+
+    std::filesystem::path m_home;
+    platform::RecordingAlertSink m_alerts;
+    platform::ScopedAlertSink m_scope{m_alerts};
+};
+
+uint32_t At(const std::array<uint8_t, core::kAppSettingsSize>& image, int offset) {
+    return core::GetLe32(&image[offset]);
+}
+
+TEST(AppSettingsImage, DefaultsAtTheirOffsets) {
+    const auto image = core::DefaultAppSettingsImage();
+    struct Expect {
+        int offset;
+        uint32_t value;
+    };
+    const Expect expected[] = {
+        {0, 44},    {4, 1},     {8, 1},     {12, 0},    {40, 0},    {304, 0},   {308, 1},
+        {312, 0},   {316, 1},   {320, 0},   {324, 13},  {328, 0},   {332, 1},   {336, 1},
+        {340, 1},   {344, 0},   {348, 1},   {352, 1},   {356, 1},   {360, 1},   {364, 1},
+        {368, 1},   {372, 1},   {376, 1},   {380, 208}, {384, 1},   {388, 208}, {652, 0},
+        {656, 0},   {660, 255}, {664, 0},   {668, 0},   {672, 5},   {676, 2},   {680, 1},
+        {684, 1},
+    };
+    for (const Expect& e : expected) EXPECT_EQ(At(image, e.offset), e.value) << "offset " << e.offset;
+    for (int i = 44; i < 304; ++i) EXPECT_EQ(image[i], 0) << i;   // romPath empty
+    for (int i = 392; i < 652; ++i) EXPECT_EQ(image[i], 0) << i;  // ambientFile empty
+}
+
+TEST(AppSettingsImage, EveryFieldRoundTripsAtItsOwnOffset) {
+    // Each 32-bit slot of the image gets its own value; decoding and encoding
+    // again must give back the same bytes, except the two reserved words,
+    // which are never read or written.
+    std::array<uint8_t, core::kAppSettingsSize> image{};
+    for (int offset = 0; offset < core::kAppSettingsSize; offset += 4) {
+        core::PutLe32(&image[offset], 0x01000000u + static_cast<uint32_t>(offset));
+    }
+    image[44 + 259] = 0;  // text fields end in a terminator
+    image[392 + 259] = 0;
+    core::AppSettings settings;
+    settings.Decode(image);
+    const auto back = settings.Encode();
+    for (int i = 0; i < core::kAppSettingsSize; ++i) {
+        if ((i >= 304 && i < 308) || (i >= 652 && i < 656)) {
+            EXPECT_EQ(back[i], 0) << i;
+        } else {
+            EXPECT_EQ(back[i], image[i]) << i;
+        }
+    }
+    EXPECT_EQ(settings.frameSkip, static_cast<int32_t>(0x01000000 + 328));
+    EXPECT_EQ(settings.autoHidePointer, static_cast<int32_t>(0x01000000 + 684));
+}
+
+TEST_F(SettingsFilesTest, MissingFileCreatesTheDirectoryAndWritesTheDefaults) {
+    core::g_appSettings.soundOn = 0;
+    core::LoadAppSettings();
+    EXPECT_TRUE(m_alerts.Texts().empty());
+    EXPECT_EQ(core::g_appSettings.soundOn, 1);
+    const std::vector<uint8_t> file = Read("Configuration/Lumenfold.cfg");
+    const auto defaults = core::DefaultAppSettingsImage();
+    EXPECT_EQ(file, std::vector<uint8_t>(defaults.begin(), defaults.end()));
+}
+
+TEST_F(SettingsFilesTest, ShortExactAndLongFiles) {
+    struct Case {
+        size_t size;
+        bool loads;
+    };
+    for (const Case& c : {Case{10, false}, Case{687, false}, Case{688, true}, Case{700, true}}) {
+        SCOPED_TRACE(c.size);
+        m_alerts.Clear();
+        std::vector<uint8_t> bytes(c.size, 0);
+        if (c.size > 331) core::PutLe32(&bytes[328], 7);  // frameSkip
+        Write("Configuration/Lumenfold.cfg", bytes);
+        core::g_appSettings.frameSkip = 3;
+        core::LoadAppSettings();
+        if (c.loads) {
+            EXPECT_TRUE(m_alerts.Texts().empty());
+            EXPECT_EQ(core::g_appSettings.frameSkip, 7);
+            EXPECT_EQ(core::g_appSettings.soundOn, 0);  // the file's zero, not the default
+            EXPECT_EQ(Read("Configuration/Lumenfold.cfg").size(), c.size);  // not rewritten
+        } else {
+            EXPECT_EQ(m_alerts.Texts(),
+                      std::vector<std::string>{"File size mismatch: " + Path("Configuration/Lumenfold.cfg")});
+            EXPECT_EQ(core::g_appSettings.frameSkip, 0);
+            EXPECT_EQ(core::g_appSettings.soundOn, 1);
+            EXPECT_EQ(Read("Configuration/Lumenfold.cfg").size(), 688u);
+        }
+    }
+}
+
+TEST_F(SettingsFilesTest, SavedSettingsLoadBack) {
+    core::g_appSettings.soundOn = 0;
+    core::g_appSettings.fullScreen = 1;
+    core::g_appSettings.placement.normalRight = 800;
+    core::CopyToField(core::g_appSettings.romPath, "roms\\");
+    ASSERT_TRUE(core::SaveAppSettings());
+    core::g_appSettings.SetDefaults();
+    core::LoadAppSettings();
+    EXPECT_EQ(core::g_appSettings.soundOn, 0);
+    EXPECT_EQ(core::g_appSettings.fullScreen, 1);
+    EXPECT_EQ(core::g_appSettings.placement.normalRight, 800);
+    EXPECT_STREQ(core::g_appSettings.romPath.data(), "roms\\");
+}
+
+TEST_F(SettingsFilesTest, UnwritableSettingsAreReported) {
+    Write("Configuration", {1});  // a file where the directory should be
+    EXPECT_FALSE(core::SaveAppSettings());
+    EXPECT_EQ(m_alerts.Texts(),
+              std::vector<std::string>{"Error creating file: " + Path("Configuration/Lumenfold.cfg")});
+}
+
+TEST_F(SettingsFilesTest, ReadDataFileKeepsWhatArrivedOfAShortFile) {
+    Write("Palettes/x.pal", {1, 2, 3});
+    uint8_t buffer[6] = {9, 9, 9, 9, 9, 9};
+    EXPECT_FALSE(core::ReadDataFile("Palettes", "x.pal", sizeof buffer, buffer));
+    EXPECT_EQ(m_alerts.Texts(), std::vector<std::string>{"File size mismatch: " + Path("Palettes/x.pal")});
+    EXPECT_EQ(buffer[2], 3);
+    EXPECT_EQ(buffer[3], 9);
+}
+
+TEST_F(SettingsFilesTest, MissingFileFailsSilentlyAndMakesTheDirectory) {
+    uint8_t buffer[4] = {};
+    EXPECT_FALSE(core::ReadDataFile("Saved Games", "none.ram", sizeof buffer, buffer));
+    EXPECT_TRUE(m_alerts.Texts().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(m_home / "Saved Games"));
+}
+
+TEST_F(SettingsFilesTest, BackslashDirectoriesAreTheSameDirectories) {
+    const uint8_t data[3] = {4, 5, 6};
+    ASSERT_TRUE(core::WriteDataFile("Configuration\\", "a.cfg", sizeof data, data));
+    EXPECT_EQ(Read("Configuration/a.cfg"), (std::vector<uint8_t>{4, 5, 6}));
+    uint8_t back[3] = {};
+    ASSERT_TRUE(core::ReadDataFile("Configuration/", "a.cfg", sizeof back, back));
+    EXPECT_EQ(back[2], 6);
+    EXPECT_EQ(core::DataFilePath("Configuration\\", "a.cfg"), Path("Configuration/a.cfg"));
+}
+
+TEST_F(SettingsFilesTest, EmptyDirectoryMeansTheProgramDirectory) {
+    const uint8_t data[2] = {1, 2};
+    ASSERT_TRUE(core::WriteDataFile("", "top.bin", sizeof data, data));
+    EXPECT_EQ(Read("top.bin").size(), 2u);
+}
+
+}  // namespace
