@@ -28,6 +28,7 @@
 #include "machine/machine.h"
 #include "platform/alert.h"
 #include "platform/clock.h"
+#include "sound/ambient.h"
 #include "sound/sample_player.h"
 
 namespace {
@@ -47,26 +48,6 @@ constexpr int kPauseStepMilliseconds = 10;
 
 display::WindowRect ToWindowRect(const ViewRect& r) {
     return display::WindowRect{r.left, r.top, r.right, r.bottom};
-}
-
-// The cabinet's background loops and power sounds (started at every reset
-// the loop performs, stopped when the loop ends).
-void StartBackgroundLoop(int slot, int level) {
-    sound::g_samplePlayer.Play(slot, true, false);
-    sound::g_samplePlayer.SetVolume(slot, level);
-}
-
-void PowerOnSounds() {
-    const core::AppSettings& s = core::g_appSettings;
-    if (s.ambientSound) StartBackgroundLoop(sound::kSlotAmbient, s.ambientLevel);
-    if (s.coilNoise) StartBackgroundLoop(sound::kSlotCoilNoise, s.coilNoiseLevel);
-    if (s.supplyNoise) StartBackgroundLoop(sound::kSlotSupplyNoise, s.supplyNoiseLevel);
-    if (s.powerSounds) sound::g_samplePlayer.Play(sound::kSlotPowerOn, false, false);
-}
-
-void PowerOffSounds() {
-    sound::g_samplePlayer.StopAll();
-    if (core::g_appSettings.powerSounds) sound::g_samplePlayer.Play(sound::kSlotPowerOff, false, false);
 }
 
 }  // namespace
@@ -134,7 +115,7 @@ void CMachine::Run() {
     }
 
     SaveConfig();
-    PowerOffSounds();
+    sound::PowerOffSounds();
     clock.StopPeriodicTimer(m_timerId);
     m_timerId = 0;
     ReleaseRunObjects();
@@ -335,7 +316,7 @@ void CMachine::ServeResetRequest() {
     m_resetRequest = 0;
     sound::g_samplePlayer.StopAll();
     Reset();  // a failure has shown its message; the loop runs on with the image as it is
-    PowerOnSounds();
+    sound::PowerOnSounds();
     ApplySelfTestInput();
     AnchorEmulatedTime();
 }

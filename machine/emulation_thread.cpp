@@ -35,6 +35,10 @@ bool CEmulationThread::Stop(int timeoutMilliseconds) {
         m_machine->m_running = 0;
         m_machine->m_paused = 0;
     }
+    return Wait(timeoutMilliseconds);
+}
+
+bool CEmulationThread::Wait(int timeoutMilliseconds) {
     {
         std::unique_lock lock(m_mutex);
         if (!m_ended.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds), [this] { return !m_running; })) {

@@ -23,6 +23,9 @@ public:
 
     bool Start(CMachine& machine);
     bool Stop(int timeoutMilliseconds);
+    // Waits up to the given time for Run to end by itself (the machine's
+    // m_running cleared from elsewhere); true when it has ended.
+    bool Wait(int timeoutMilliseconds);
     // True from Start until Run has returned.
     bool IsRunning() const;
 

@@ -1,0 +1,26 @@
+// The headless runner: runs one machine without a window, for tests,
+// benchmarks and users' scripts.
+//
+//   lumenfold --headless --machine NAME [--romdir DIR] [--frames N]
+//             [--no-throttle] [--press KEY@FIRST-LAST]... [--capture-at FRAME]...
+//             [--quality-lines Q] [--quality-dots Q] [--size WxH]
+//
+// NAME is a registry name ("Asteroids"). The machine runs until N drawn
+// frames (default 600), with speed regulation unless --no-throttle. A key
+// (a Windows virtual-key code, decimal or 0x hex, or a key-table name such
+// as "SPACEBAR") is held down while drawn frames FIRST to LAST are made, in
+// the key table and the live keyboard state alike. After each frame named
+// by --capture-at a screen capture is written through the normal capture
+// path into Captures/ of the program directory. The picture is WxH pixels
+// (default 1024x768); Q sets the line or dot quality setting (0 based).
+// The ROM directory is DIR, or the settings' one.
+//
+// The last line of the output is
+//   frames=N emulated_s=X host_s=Y speed=Z% rss_mb=M
+// with emulated seconds = interrupts run / 250, speed = emulated over host
+// seconds in percent, and the peak resident memory in MB. Errors (bad
+// options, an unknown machine, a missing ROM file) print the program's own
+// message and give a non-zero result.
+#pragma once
+
+int RunHeadless(int argc, char** argv);

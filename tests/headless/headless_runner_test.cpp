@@ -1,0 +1,95 @@
+// The headless runner as users run it: the program in a temporary program
+// directory, its options, its messages and its closing line.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+
+#include "core/memory_map.h"
+#include "drivers/registry.h"
+
+namespace {
+
+struct Result {
+    int exitCode;
+    std::string output;  // standard output and standard error
+};
+
+class HeadlessRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        m_home = std::filesystem::temp_directory_path() /
+                 ("lumenfold-headless-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(m_home);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_home, ec);
+    }
+
+    Result Run(const std::string& arguments) {
+        const std::string command =
+            "LUMENFOLD_HOME='" + m_home.string() + "' '" HEADLESS_RUNNER "' " + arguments + " 2>&1";
+        Result result{-1, ""};
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return result;
+        std::array<char, 512> buffer{};
+        while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
+        const int status = pclose(pipe);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    std::filesystem::path m_home;
+};
+
+TEST_F(HeadlessRunnerTest, UnknownMachineIsAnError) {
+    const Result r = Run("--headless --machine Pong");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("Unknown machine: Pong"), std::string::npos) << r.output;
+}
+
+TEST_F(HeadlessRunnerTest, MissingRomShowsTheLoadersMessage) {
+    const Result r = Run("--headless --machine Asteroids --romdir roms");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("Can't open ROM file: " + (m_home / "roms/035127.02").string()), std::string::npos)
+        << r.output;
+}
+
+TEST_F(HeadlessRunnerTest, BadOptionsAreErrors) {
+    for (const char* arguments : {"--machine Asteroids --frames 0", "--machine Asteroids --press Q@9-3",
+                                  "--machine Asteroids --size 10", "--machine Asteroids --wobble 1",
+                                  "--frames 10"}) {
+        SCOPED_TRACE(arguments);
+        const Result r = Run(arguments);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+    }
+}
+
+// Runs the Asteroids demo program of the bundled demo ROM set.
+TEST_F(HeadlessRunnerTest, RunsTheDemoProgramAndCaptures) {
+    const std::filesystem::path demo = std::filesystem::path(LUMENFOLD_BINARY_DIR) / "home/DemoRoms";
+    if (!std::filesystem::exists(demo / "035127.02")) GTEST_SKIP() << "no demo ROM set at " << demo;
+    if (GetMachineDescription(1)->writeTable[0].firstAddress == kMemoryMapEnd) {
+        GTEST_SKIP() << "the Asteroids driver has no memory map yet";
+    }
+    const Result r = Run("--headless --machine Asteroids --romdir '" + demo.string() +
+                         "' --frames 40 --no-throttle --press 0x31@5-8 --press SPACEBAR@1-2 --capture-at 30 "
+                         "--size 320x240");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::regex closing(R"(frames=40 emulated_s=[0-9.]+ host_s=[0-9.]+ speed=[0-9]+% rss_mb=[0-9.]+\n$)");
+    EXPECT_TRUE(std::regex_search(r.output, closing)) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(m_home / "Captures/Capture0000.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(m_home / "Captures/Capture0001.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(m_home / "Configuration/Asteroids.cfg"));
+}
+
+}  // namespace
