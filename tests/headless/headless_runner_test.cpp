@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "core/memory_map.h"
@@ -85,8 +84,19 @@ TEST_F(HeadlessRunnerTest, RunsTheDemoProgramAndCaptures) {
                          "' --frames 40 --no-throttle --press 0x31@5-8 --press SPACEBAR@1-2 --capture-at 30 "
                          "--size 320x240");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    const std::regex closing(R"(frames=40 emulated_s=[0-9.]+ host_s=[0-9.]+ speed=[0-9]+% rss_mb=[0-9.]+\n$)");
-    EXPECT_TRUE(std::regex_search(r.output, closing)) << r.output;
+    // The closing line is the last line.
+    const size_t lineStart = r.output.rfind('\n', r.output.size() - 2);
+    const std::string closing = r.output.substr(lineStart == std::string::npos ? 0 : lineStart + 1);
+    long long frames = 0;
+    double emulated = 0, host = 0, rss = 0;
+    int speed = 0;
+    ASSERT_EQ(std::sscanf(closing.c_str(), "frames=%lld emulated_s=%lf host_s=%lf speed=%d%% rss_mb=%lf", &frames,
+                          &emulated, &host, &speed, &rss),
+              5)
+        << r.output;
+    EXPECT_EQ(frames, 40);
+    EXPECT_GT(emulated, 0.0);
+    EXPECT_GT(rss, 0.0);
     EXPECT_TRUE(std::filesystem::exists(m_home / "Captures/Capture0000.bmp"));
     EXPECT_FALSE(std::filesystem::exists(m_home / "Captures/Capture0001.bmp"));
     EXPECT_TRUE(std::filesystem::exists(m_home / "Configuration/Asteroids.cfg"));

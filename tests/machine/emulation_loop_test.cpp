@@ -152,12 +152,14 @@ TEST_F(EmulationLoopTest, RequestsAreServedWhilePaused) {
         return condition();
     };
     ASSERT_TRUE(wait([&] { return machine->m_paused.load() == 1; }));
-    const int64_t slicesWhenPaused = machine->m_totals.slices;
-    // Save, then reset, while paused: both are carried out without a slice.
+    // Save, then reset, while paused: both are carried out without a slice
+    // (the slice that paused has ended once the save has been served).
     machine->m_saveRequest = 1;
-    ASSERT_TRUE(wait([&] { return machine->m_saveRequest.load() == 0; }));
-    EXPECT_TRUE(Exists("Saved Games/Pacing Test.ram"));
-    EXPECT_GT(ReadFile("Saved Games/Pacing Test.ram")[0x11], 0);  // the starts counter was saved
+    ASSERT_TRUE(wait([&] { return Exists("Saved Games/Pacing Test.cpu"); }));
+    const int64_t slicesWhenPaused = machine->m_totals.slices;
+    const std::vector<uint8_t> ram = ReadFile("Saved Games/Pacing Test.ram");
+    ASSERT_EQ(ram.size(), 1024u);
+    EXPECT_GT(ram[0x11], 0);  // the starts counter was saved
     machine->m_resetRequest = 1;
     ASSERT_TRUE(wait([&] { return machine->m_resetRequest.load() == 0; }));
     EXPECT_EQ(machine->m_totals.slices, slicesWhenPaused);
