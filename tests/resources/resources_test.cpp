@@ -113,6 +113,15 @@ TEST(WaveResources, EveryNamedSoundIsAnEightBitMonoRecordingAtSaneLevels) {
         const int peak = std::max(128 - *low, *high - 128);
         EXPECT_GE(peak, 24);
         EXPECT_GE(Rms(w.samples, 0, w.samples.size()), 4.0);
+        // Centred on silence (128): no offset to click when it starts or stops.
+        double sum = 0.0;
+        for (uint8_t v : w.samples) sum += v;
+        EXPECT_NEAR(sum / w.samples.size(), 128.0, 3.0);
+        // A sound played once starts and ends at silence.
+        if (!sound.loops) {
+            EXPECT_NEAR(w.samples.front(), 128, 3);
+            EXPECT_NEAR(w.samples.back(), 128, 3);
+        }
     }
 }
 

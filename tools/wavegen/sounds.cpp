@@ -21,7 +21,11 @@ void Level(Buffer& b) {
     if (rms > kLoudest) Normalise(b, kPeak * kLoudest / rms);
 }
 
+// A sound played once ends in a short fade, so that its last sample meets
+// the silence that follows without a click.
 Buffer Finished(Buffer b) {
+    const size_t fade = std::min(b.size(), Samples(0.006, R));
+    for (size_t i = 0; i < fade; ++i) b[b.size() - 1 - i] *= static_cast<float>(i) / fade;
     Level(b);
     return b;
 }

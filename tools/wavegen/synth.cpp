@@ -18,14 +18,32 @@ size_t Samples(double seconds, int rate) {
 
 namespace {
 
-double WaveAt(Wave wave, double phase) {
-    const double p = phase - std::floor(phase);
+// The correction that turns a hard step at phase 0 into a band-limited one
+// (polyBLEP), so that square, pulse and saw tones do not alias into
+// whistles; `dt` is the phase advance per sample.
+double Blep(double t, double dt) {
+    if (t < dt) {
+        const double x = t / dt;
+        return x + x - x * x - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        const double x = (t - 1.0) / dt;
+        return x * x + x + x + 1.0;
+    }
+    return 0.0;
+}
+
+double Wrap(double phase) { return phase - std::floor(phase); }
+
+double WaveAt(Wave wave, double phase, double dt) {
+    const double p = Wrap(phase);
     switch (wave) {
         case Wave::Sine: return std::sin(2.0 * kPi * p);
-        case Wave::Square: return p < 0.5 ? 1.0 : -1.0;
-        case Wave::Pulse25: return p < 0.25 ? 1.0 : -1.0;
+        case Wave::Square: return (p < 0.5 ? 1.0 : -1.0) + Blep(p, dt) - Blep(Wrap(p + 0.5), dt);
+        // A quarter-duty pulse, its levels chosen so that it carries no DC.
+        case Wave::Pulse25: return (p < 0.25 ? 1.5 : -0.5) + Blep(p, dt) - Blep(Wrap(p + 0.75), dt);
         case Wave::Triangle: return p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
-        case Wave::Saw: return 2.0 * p - 1.0;
+        case Wave::Saw: return 2.0 * p - 1.0 - Blep(p, dt);
     }
     return 0.0;
 }
@@ -36,9 +54,9 @@ Buffer Tone(double seconds, int rate, Wave wave, const Curve& frequency) {
     Buffer b(Samples(seconds, rate));
     double phase = 0.0;
     for (size_t i = 0; i < b.size(); ++i) {
-        b[i] = static_cast<float>(WaveAt(wave, phase));
-        phase += frequency(static_cast<double>(i) / rate) / rate;
-        phase -= std::floor(phase);
+        const double dt = std::min(0.5, frequency(static_cast<double>(i) / rate) / rate);
+        b[i] = static_cast<float>(WaveAt(wave, phase, dt));
+        phase = Wrap(phase + dt);
     }
     return b;
 }
