@@ -198,6 +198,14 @@ CCanvas PlaceholderPanel() {
         if (column == 0) continue;
         c.FrameRect(left + 1, 8, left + 14, 57, Scale({90, 90, 96}, light));
         c.FrameRect(left + 16, 9, left + 40, 30, Scale({90, 90, 96}, light));
+        // Outlines where most machines have their start buttons.
+        const PanelLayoutGeometry two = GeometryOf(PanelLayout::TwoStartButtons);
+        for (int b = 0; b < two.buttonCount; ++b) {
+            const PanelRect& r = two.buttons[b];
+            c.Ring(left + (r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0, 13.0, 1.0, Scale({90, 90, 96}, light));
+            PixelTextCentred(c, std::to_string(b + 1), left + (r.left + r.right) / 2, (r.top + r.bottom) / 2 - 2,
+                             Scale({110, 110, 118}, light));
+        }
         PixelTextCentred(c, "NO", left + 20, 240, Scale({110, 110, 118}, light));
         PixelTextCentred(c, "PANEL", left + 20, 247, Scale({110, 110, 118}, light));
     }
