@@ -34,12 +34,12 @@ bool CControlPanel::LampLit(int lamp) const {
     return lamp >= 0 && lamp < m_geometry.lampCount && m_lamps[lamp] != 0;
 }
 
-void CControlPanel::SetLamp(int lamp, platform::CWindowSurface& target, bool lit) {
+void CControlPanel::SetLamp(int lamp, platform::CWindowSurface* target, bool lit) {
     if (lamp < 0 || lamp >= m_geometry.lampCount) return;
     const int state = lit ? 1 : 0;
     if (m_lamps[lamp] == state) return;
     m_lamps[lamp] = state;
-    DrawLamp(lamp, target);
+    if (target) DrawLamp(lamp, *target);
 }
 
 void CControlPanel::DrawLamp(int lamp, platform::CWindowSurface& target) {

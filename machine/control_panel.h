@@ -18,7 +18,9 @@
 //   every lamp in its current state.
 // - SetLamp(n, surface, lit): a change of state is stored and that lamp
 //   redrawn at once; setting the state it already has draws nothing. Lamp
-//   numbers outside the layout are ignored.
+//   numbers outside the layout are ignored. With no surface (no panel
+//   window, as when running headless) the state is still kept, and the next
+//   Draw shows it.
 // - HitTest(x, y, leftDown): one poll with the mouse (strip coordinates,
 //   which equal the main window's client coordinates). Updates the held
 //   flags, plays the panel sounds when `panelSounds` is set (coin slot:
@@ -55,7 +57,8 @@ public:
 
     void SetHeight(int pixels);
     void Draw(platform::CWindowSurface& target);
-    void SetLamp(int lamp, platform::CWindowSurface& target, bool lit);
+    void SetLamp(int lamp, platform::CWindowSurface& target, bool lit) { SetLamp(lamp, &target, lit); }
+    void SetLamp(int lamp, platform::CWindowSurface* target, bool lit);
     bool HitTest(int x, int y, bool leftDown);
 
     PanelLayout Layout() const { return m_layout; }

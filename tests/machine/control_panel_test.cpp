@@ -147,6 +147,13 @@ TEST_F(ControlPanelTest, ALampDrawsOnlyWhenItChangesAndTakesItsLitPictureFromThe
     EXPECT_EQ(fresh.PixelAt(20, 170), AsWindowPixel(panel->PixelAt(machine::kPanelLitColumn + 20, 170)));
     EXPECT_EQ(fresh.PixelAt(20, 95), AsWindowPixel(panel->PixelAt(machine::kPanelDarkColumn + 20, 95)));
 
+    // Without a panel window the state is kept for the next Draw.
+    panel->SetLamp(0, nullptr, true);
+    EXPECT_TRUE(panel->LampLit(0));
+    platform::CWindowSurface later(32, 40, 600);
+    panel->Draw(later);
+    EXPECT_EQ(later.PixelAt(20, 95), AsWindowPixel(panel->PixelAt(machine::kPanelLitColumn + 20, 95)));
+
     // Lamps the layout does not have are ignored.
     window.ClearChanges();
     panel->SetLamp(2, window, true);
