@@ -59,6 +59,7 @@ KIND_CHIP_HELD  = 2             ; a pattern that loops while fire is held
 SHAPE_VERTICES  = 5             ; a pyramid
 SHAPE_EDGES     = 8
 DEMO_SOUNDS     = 12
+VALUE_X         = 96              ; the values' column, after the labels
 
 .include "avg_font.inc"
 .include "avg_lib.inc"
@@ -261,77 +262,44 @@ build_list:
     sta avg_ptr
     lda #>VECTOR_RAM
     sta avg_ptr+1
+    EMIT_JSRL fixed_picture
 
-    MOVE_TO -108, 160
-    SCALE_TITLE
-    EMIT_STAT 0, 15
-    PRINT text_title
-    MOVE_TO -90, 128
-    SCALE_HEADING
-    EMIT_STAT 0, 12
-    PRINT text_machine
-
-    ; The horizon runs past both edges of the screen (the monitor clips it);
-    ; the mountains above it lie in the red upper part.
-    MOVE_TO -290, 95
-    EMIT_STAT 0, 10
-    EMIT $A000 | AVG_WORD(horizon)
-
-    DEMO_PORT_LINE 0, 80, text_input, IN0
-    DEMO_PORT_LINE 0, 62, text_controls, CONTROLS
-    DEMO_PORT_LINE 0, 44, text_switches_1, SWITCHES_1
-    DEMO_PORT_LINE 0, 26, text_switches_2, SWITCHES_2
-    DEMO_LABEL 0, 8, text_random
+    DEMO_PORT_VALUE VALUE_X, 80, IN0
+    DEMO_PORT_VALUE VALUE_X, 62, CONTROLS
+    DEMO_PORT_VALUE VALUE_X, 44, SWITCHES_1
+    DEMO_PORT_VALUE VALUE_X, 26, SWITCHES_2
+    DEMO_VALUE_AT VALUE_X, 8
     lda RANDOM
     jsr avg_hex
-    DEMO_LABEL 0, -10, text_time
+    DEMO_VALUE_AT VALUE_X, -10
     ldx #demo_seconds
     jsr avg_word_hex
-    DEMO_LABEL 0, -28, text_coins
+    DEMO_VALUE_AT VALUE_X, -28
     lda coins
     jsr avg_hex
-    DEMO_LABEL 0, -46, text_engine
+    DEMO_VALUE_AT VALUE_X, -46
     lda latch
     and #LATCH_REV
     bne :+
-    PRINT text_idle
+    EMIT_JSRL text_idle
     jmp @engine_done
-:   PRINT text_rev
+:   EMIT_JSRL text_rev
 @engine_done:
     jsr demo_self_test
     bne @no_self_test
-    MOVE_TO 0, -64
-    SCALE_SMALL
-    EMIT_STAT 0, 15
-    PRINT text_self_test
+    DEMO_VALUE_AT 0, -64
+    EMIT_JSRL text_self_test
 @no_self_test:
 
     jsr shape_turn
     jsr shape_draw
-    jsr draw_ramp
 
-    MOVE_TO -220, -130
-    SCALE_SMALL
-    EMIT_STAT 0, 15
-    jsr demo_print_sound
-    MOVE_TO -220, -152
-    SCALE_SMALL
-    EMIT_STAT 0, 6
-    PRINT text_help_1
-    MOVE_TO -220, -172
-    SCALE_SMALL
-    PRINT text_help_2
-    jsr avg_halt
-    rts
-
-draw_ramp:
-    MOVE_TO -230, -108
-    SCALE_SMALL
-    EMIT_STAT 0, 6
-    PRINT text_ramp
+    MOVE_TO -122, -108          ; after "INTENSITY"
     EMIT_STAT 0, 4
-    jmp demo_draw_ramp
-
+    jsr demo_draw_ramp
+    DEMO_VALUE_AT -148, -130    ; after "SOUND"
+    jsr demo_print_sound
+    jmp avg_halt
 
 ; --- Tables ----------------------------------------------------------------
 
@@ -367,42 +335,107 @@ chip_patterns:                  ; AUDF1 AUDC1 AUDF2 AUDC2 AUDF3 AUDC3 AUDF4 AUDC
     .byte $A2, $A7, $51, $A7, $FF, $00, $FE, $00
 
 demo_sound_names:
-    .word name_0, name_1, name_2, name_3, name_4, name_5
-    .word name_6, name_7, name_8, name_9, name_10, name_11
-name_0:     .byte "SHELL LOUD", 0
-name_1:     .byte "SHELL SOFT", 0
-name_2:     .byte "BANG LOUD", 0
-name_3:     .byte "BANG SOFT", 0
-name_4:     .byte "F2 40 C2 A3", 0
-name_5:     .byte "F2 23 C2 A3", 0
-name_6:     .byte "F1 2C C1 A3", 0
-name_7:     .byte "F1 10 C1 C0 HOLD", 0
-name_8:     .byte "F1 C0 C1 AB", 0
-name_9:     .byte "C1 A1 HOLD", 0
-name_10:    .byte "F4 10 C4 A8", 0
-name_11:    .byte "A2 A7 51 A7 FF 00 FE", 0
-
-text_title:         .byte "LUMENFOLD", 0
-text_machine:       .byte "BATTLEZONE", 0
-text_input:         .byte "INPUT   ", 0
-text_controls:      .byte "CONTROL ", 0
-text_switches_1:    .byte "DSW 1   ", 0
-text_switches_2:    .byte "DSW 2   ", 0
-text_random:        .byte "RANDOM  ", 0
-text_time:          .byte "SECONDS ", 0
-text_coins:         .byte "COINS   ", 0
-text_engine:        .byte "ENGINE  ", 0
-text_idle:          .byte "IDLE", 0
-text_rev:           .byte "REV", 0
-text_self_test:     .byte "SELF TEST", 0
-text_ramp:          .byte "INTENSITY", 0
-text_help_1:        .byte "LEFT STICK CHOOSES  FIRE PLAYS", 0
-text_help_2:        .byte "RIGHT STICK TILTS AND REVS", 0
+    JSRL name_0
+    JSRL name_1
+    JSRL name_2
+    JSRL name_3
+    JSRL name_4
+    JSRL name_5
+    JSRL name_6
+    JSRL name_7
+    JSRL name_8
+    JSRL name_9
+    JSRL name_10
+    JSRL name_11
 
 avg_glyph_table
 
 .segment "VECFONT"
     avg_font
+
+; The fixed part of the picture: titles, the horizon with the mountains,
+; the labels of the values and the help.
+fixed_picture:
+    avg_at -108, 160
+    SCAL 1, 0
+    STAT 0, 15
+    avg_text "LUMENFOLD"
+    avg_at -90, 128
+    SCAL 1, 64
+    STAT 0, 12
+    avg_text "BATTLEZONE"
+    avg_at -290, 95
+    STAT 0, 10
+    JSRL horizon
+    STAT 0, 6
+    avg_at 0, 80
+    SCAL 2, 0
+    avg_text "INPUT"
+    avg_at 0, 62
+    SCAL 2, 0
+    avg_text "CONTROL"
+    avg_at 0, 44
+    SCAL 2, 0
+    avg_text "DSW 1"
+    avg_at 0, 26
+    SCAL 2, 0
+    avg_text "DSW 2"
+    avg_at 0, 8
+    SCAL 2, 0
+    avg_text "RANDOM"
+    avg_at 0, -10
+    SCAL 2, 0
+    avg_text "SECONDS"
+    avg_at 0, -28
+    SCAL 2, 0
+    avg_text "COINS"
+    avg_at 0, -46
+    SCAL 2, 0
+    avg_text "ENGINE"
+    avg_at -230, -108
+    SCAL 2, 0
+    avg_text "INTENSITY"
+    avg_at -220, -130
+    SCAL 2, 0
+    avg_text "SOUND"
+    avg_at -220, -152
+    SCAL 2, 0
+    avg_text "LEFT STICK CHOOSES  FIRE PLAYS"
+    avg_at -220, -172
+    SCAL 2, 0
+    avg_text "RIGHT STICK TILTS AND REVS"
+    RTSL
+
+text_idle:      avg_text "IDLE"
+                RTSL
+text_rev:       avg_text "REV"
+                RTSL
+text_self_test: avg_text "SELF TEST"
+                RTSL
+name_0:         avg_text "SHELL LOUD"
+                RTSL
+name_1:         avg_text "SHELL SOFT"
+                RTSL
+name_2:         avg_text "BANG LOUD"
+                RTSL
+name_3:         avg_text "BANG SOFT"
+                RTSL
+name_4:         avg_text "F2 40 C2 A3"
+                RTSL
+name_5:         avg_text "F2 23 C2 A3"
+                RTSL
+name_6:         avg_text "F1 2C C1 A3"
+                RTSL
+name_7:         avg_text "F1 10 C1 C0 HOLD"
+                RTSL
+name_8:         avg_text "F1 C0 C1 AB"
+                RTSL
+name_9:         avg_text "C1 A1 HOLD"
+                RTSL
+name_10:        avg_text "F4 10 C4 A8"
+                RTSL
+name_11:        avg_text "A2 A7 51 A7 FF 00 FE"
+                RTSL
 
 ; The horizon and the mountains, drawn from the left edge of the screen.
 .segment "VECFONT"

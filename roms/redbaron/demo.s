@@ -47,6 +47,7 @@ KIND_CHIP       = 1             ; a sound-chip pattern
 SHAPE_VERTICES  = 8             ; a cube
 SHAPE_EDGES     = 12
 DEMO_SOUNDS     = 5
+VALUE_X         = 96              ; the values' column, after the labels
 
 .include "avg_font.inc"
 .include "avg_lib.inc"
@@ -217,65 +218,45 @@ build_list:
     sta avg_ptr
     lda #>VECTOR_RAM
     sta avg_ptr+1
+    EMIT_JSRL fixed_picture
 
-    MOVE_TO -108, 160
-    SCALE_TITLE
-    EMIT_STAT 0, 15
-    PRINT text_title
-    MOVE_TO -81, 128
-    SCALE_HEADING
-    EMIT_STAT 0, 11
-    PRINT text_machine
-
-    DEMO_PORT_LINE 0, 92, text_input, IN0
-    DEMO_PORT_LINE 0, 74, text_buttons, BUTTONS
-    DEMO_PORT_LINE 0, 56, text_stick_x, stick_x
-    DEMO_PORT_LINE 0, 38, text_stick_y, stick_y
-    DEMO_PORT_LINE 0, 20, text_switches_1, SWITCHES_1
-    DEMO_PORT_LINE 0, 2, text_switches_2, SWITCHES_2
-    DEMO_LABEL 0, -16, text_random
+    DEMO_PORT_VALUE VALUE_X, 92, IN0
+    DEMO_PORT_VALUE VALUE_X, 74, BUTTONS
+    DEMO_VALUE_AT VALUE_X, 56
+    lda stick_x
+    jsr avg_hex
+    DEMO_VALUE_AT VALUE_X, 38
+    lda stick_y
+    jsr avg_hex
+    DEMO_PORT_VALUE VALUE_X, 20, SWITCHES_1
+    DEMO_PORT_VALUE VALUE_X, 2, SWITCHES_2
+    DEMO_VALUE_AT VALUE_X, -16
     lda RANDOM
     jsr avg_hex
-    DEMO_LABEL 0, -34, text_time
+    DEMO_VALUE_AT VALUE_X, -34
     ldx #demo_seconds
     jsr avg_word_hex
-    DEMO_LABEL 0, -52, text_coins
+    DEMO_VALUE_AT VALUE_X, -52
     lda coins
     jsr avg_hex
-    DEMO_LABEL 0, -70, text_engine
+    DEMO_VALUE_AT VALUE_X, -70
     lda stick_y
     jsr avg_hex
     jsr demo_self_test
     bne @no_self_test
-    MOVE_TO 0, -88
-    SCALE_SMALL
-    EMIT_STAT 0, 15
-    PRINT text_self_test
+    DEMO_VALUE_AT 0, -88
+    EMIT_JSRL text_self_test
 @no_self_test:
 
     jsr shape_turn
     jsr shape_draw
 
-    MOVE_TO -230, -108
-    SCALE_SMALL
-    EMIT_STAT 0, 6
-    PRINT text_ramp
+    MOVE_TO -122, -108          ; after "INTENSITY"
     EMIT_STAT 0, 4
     jsr demo_draw_ramp
-
-    MOVE_TO -220, -130
-    SCALE_SMALL
-    EMIT_STAT 0, 15
+    DEMO_VALUE_AT -148, -130    ; after "SOUND"
     jsr demo_print_sound
-    MOVE_TO -220, -152
-    SCALE_SMALL
-    EMIT_STAT 0, 6
-    PRINT text_help_1
-    MOVE_TO -220, -172
-    SCALE_SMALL
-    PRINT text_help_2
-    jsr avg_halt
-    rts
+    jmp avg_halt
 
 ; --- Tables ----------------------------------------------------------------
 
@@ -301,34 +282,84 @@ chip_patterns:                  ; AUDF1 AUDC1 AUDF2 AUDC2 AUDF3 AUDC3 AUDF4 AUDC
     .byte $00, $00, $00, $00, $54, $A4, $F7, $A1
 
 demo_sound_names:
-    .word name_0, name_1, name_2, name_3, name_4
-name_0:     .byte "LATCH BIT 2", 0
-name_1:     .byte "LATCH BIT 1", 0
-name_2:     .byte "LATCH BIT 4", 0
-name_3:     .byte "C1 A4", 0
-name_4:     .byte "F3 54 C3 A4 F4 F7 C4 A1", 0
-
-text_title:         .byte "LUMENFOLD", 0
-text_machine:       .byte "RED BARON", 0
-text_input:         .byte "INPUT   ", 0
-text_buttons:       .byte "BUTTONS ", 0
-text_stick_x:       .byte "STICK X ", 0
-text_stick_y:       .byte "STICK Y ", 0
-text_switches_1:    .byte "DSW 1   ", 0
-text_switches_2:    .byte "DSW 2   ", 0
-text_random:        .byte "RANDOM  ", 0
-text_time:          .byte "SECONDS ", 0
-text_coins:         .byte "COINS   ", 0
-text_engine:        .byte "ENGINE  F4 ", 0
-text_self_test:     .byte "SELF TEST", 0
-text_ramp:          .byte "INTENSITY", 0
-text_help_1:        .byte "START CHOOSES  FIRE PLAYS", 0
-text_help_2:        .byte "STICK TURNS  UP AND DOWN: ENGINE", 0
+    JSRL name_0
+    JSRL name_1
+    JSRL name_2
+    JSRL name_3
+    JSRL name_4
 
 avg_glyph_table
 
 .segment "VECFONT"
     avg_font
+
+; The fixed part of the picture: titles, the labels of the values and the help.
+fixed_picture:
+    avg_at -108, 160
+    SCAL 1, 0
+    STAT 0, 15
+    avg_text "LUMENFOLD"
+    avg_at -81, 128
+    SCAL 1, 64
+    STAT 0, 11
+    avg_text "RED BARON"
+    STAT 0, 6
+    avg_at 0, 92
+    SCAL 2, 0
+    avg_text "INPUT"
+    avg_at 0, 74
+    SCAL 2, 0
+    avg_text "BUTTONS"
+    avg_at 0, 56
+    SCAL 2, 0
+    avg_text "STICK X"
+    avg_at 0, 38
+    SCAL 2, 0
+    avg_text "STICK Y"
+    avg_at 0, 20
+    SCAL 2, 0
+    avg_text "DSW 1"
+    avg_at 0, 2
+    SCAL 2, 0
+    avg_text "DSW 2"
+    avg_at 0, -16
+    SCAL 2, 0
+    avg_text "RANDOM"
+    avg_at 0, -34
+    SCAL 2, 0
+    avg_text "SECONDS"
+    avg_at 0, -52
+    SCAL 2, 0
+    avg_text "COINS"
+    avg_at 0, -70
+    SCAL 2, 0
+    avg_text "ENGINE"
+    avg_at -230, -108
+    SCAL 2, 0
+    avg_text "INTENSITY"
+    avg_at -220, -130
+    SCAL 2, 0
+    avg_text "SOUND"
+    avg_at -220, -152
+    SCAL 2, 0
+    avg_text "START CHOOSES  FIRE PLAYS"
+    avg_at -220, -172
+    SCAL 2, 0
+    avg_text "STICK TURNS  UP DOWN PITCH"
+    RTSL
+
+text_self_test: avg_text "SELF TEST"
+                RTSL
+name_0:         avg_text "LATCH BIT 2"
+                RTSL
+name_1:         avg_text "LATCH BIT 1"
+                RTSL
+name_2:         avg_text "LATCH BIT 4"
+                RTSL
+name_3:         avg_text "C1 A4"
+                RTSL
+name_4:         avg_text "F3 54 C3 A4 F4 F7 C4 A1"
+                RTSL
 
 .segment "VECTORS"
     .word nmi, reset, irq

@@ -55,13 +55,13 @@ COLOUR_VALUE    = 2
 COLOUR_EDGES    = 3             ; 3..8
 COLOUR_HEADING  = 9
 COLOUR_SOUND    = 10
-DEMO_LABEL_COLOUR = COLOUR_LABEL
 DEMO_VALUE_COLOUR = COLOUR_VALUE
 
 SHAPE_VERTICES  = 6             ; an octahedron
 SHAPE_EDGES     = 12
 SHAPE_COLOURED  = 1
 DEMO_SOUNDS     = 8
+VALUE_X         = 96              ; the values' column, after the labels
 
 .include "avg_font.inc"
 .include "avg_lib.inc"
@@ -326,60 +326,54 @@ build_list:
     lda title_colours,x
     sta COLOUR_RAM + COLOUR_TITLE
 
-    MOVE_TO -108, 160
-    SCALE_TITLE
-    EMIT_STAT COLOUR_TITLE, 15
-    PRINT text_title
-    MOVE_TO -63, 128
-    SCALE_HEADING
-    EMIT_STAT COLOUR_HEADING, 15
-    PRINT text_machine
-
-    DEMO_PORT_LINE 0, 92, text_input, IN0
-    DEMO_PORT_LINE 0, 74, text_buttons, BUTTONS
-    DEMO_PORT_LINE 0, 56, text_spinner, SPINNER
-    DEMO_PORT_LINE 0, 38, text_switches_1, SWITCHES_1
-    DEMO_PORT_LINE 0, 20, text_switches_2, SWITCHES_2
-    DEMO_LABEL 0, 2, text_random
+    EMIT_JSRL fixed_picture
+    DEMO_VALUE_AT VALUE_X, 92
+    lda IN0
+    jsr avg_hex
+    DEMO_VALUE_AT VALUE_X, 74
+    lda BUTTONS
+    jsr avg_hex
+    DEMO_VALUE_AT VALUE_X, 56
+    lda SPINNER
+    and #$0F
+    jsr avg_hex
+    DEMO_VALUE_AT VALUE_X, 38
+    lda SWITCHES_1
+    jsr avg_hex
+    lda #' '
+    jsr avg_char
+    lda SWITCHES_2
+    jsr avg_hex
+    DEMO_VALUE_AT VALUE_X, 20
     lda RANDOM_1
     jsr avg_hex
     lda #' '
     jsr avg_char
     lda RANDOM_2
     jsr avg_hex
-    DEMO_LABEL 0, -16, text_time
+    DEMO_VALUE_AT VALUE_X, 2
     ldx #demo_seconds
     jsr avg_word_hex
-    DEMO_LABEL 0, -34, text_coins
+    DEMO_VALUE_AT VALUE_X, -16
     lda coins
     jsr avg_hex
-    DEMO_LABEL 0, -52, text_lamps
+    DEMO_VALUE_AT VALUE_X, -34
     lda lamps
     eor #$03
     jsr avg_hex
     jsr demo_self_test
     bne @no_self_test
-    MOVE_TO 0, -70
-    SCALE_SMALL
-    EMIT_STAT COLOUR_VALUE, 15
-    PRINT text_self_test
+    DEMO_VALUE_AT 0, -52
+    EMIT_JSRL text_self_test
 @no_self_test:
 
     jsr shape_turn
     jsr shape_draw
     jsr draw_colour_bars
-
-    MOVE_TO -220, -130
+    MOVE_TO -148, -130          ; after "SOUND"
     SCALE_SMALL
     EMIT_STAT COLOUR_SOUND, 15
     jsr demo_print_sound
-    MOVE_TO -220, -152
-    SCALE_SMALL
-    EMIT_STAT COLOUR_LABEL, 15
-    PRINT text_help_1
-    MOVE_TO -220, -172
-    SCALE_SMALL
-    PRINT text_help_2
     jsr avg_halt
 
     lda list_back               ; hand the list to the interrupt routine
@@ -391,8 +385,7 @@ build_list:
 
 ; Sixteen bars, one in each STAT colour, so the colour memory shows.
 draw_colour_bars:
-    DEMO_LABEL -230, -108, text_colours
-    EMIT_SCAL 0, 0
+    MOVE_TO -146, -108          ; after "COLOURS"
     lda #0
 @bar:
     pha
@@ -455,36 +448,84 @@ sound_table:
     .byte $10, 2, $C0, $28
 
 demo_sound_names:
-    .word name_0, name_1, name_2, name_3, name_4, name_5, name_6, name_7
-name_0:     .byte "1 F1 20 C1 A8", 0
-name_1:     .byte "1 F1 28 C1 08", 0
-name_2:     .byte "1 F3 10 C3 A2", 0
-name_3:     .byte "1 F2 01 C2 86", 0
-name_4:     .byte "1 F4 40 C4 A8", 0
-name_5:     .byte "2 F1 0F C1 A2", 0
-name_6:     .byte "2 F4 02 C4 07", 0
-name_7:     .byte "2 F2 C0 C2 28", 0
-
-text_title:         .byte "LUMENFOLD", 0
-text_machine:       .byte "TEMPEST", 0
-text_input:         .byte "INPUT   ", 0
-text_buttons:       .byte "BUTTONS ", 0
-text_spinner:       .byte "SPINNER ", 0
-text_switches_1:    .byte "DSW 1   ", 0
-text_switches_2:    .byte "DSW 2   ", 0
-text_random:        .byte "RANDOM  ", 0
-text_time:          .byte "SECONDS ", 0
-text_coins:         .byte "COINS   ", 0
-text_lamps:         .byte "LAMPS   ", 0
-text_self_test:     .byte "SELF TEST", 0
-text_colours:       .byte "COLOURS", 0
-text_help_1:        .byte "SPIN TURNS  ZAP CHOOSES  FIRE PLAYS", 0
-text_help_2:        .byte "START BUTTONS LIGHT THEIR LAMPS", 0
+    JSRL name_0
+    JSRL name_1
+    JSRL name_2
+    JSRL name_3
+    JSRL name_4
+    JSRL name_5
+    JSRL name_6
+    JSRL name_7
 
 avg_glyph_table
 
 .segment "VECFONT"
     avg_font
+
+; The fixed part of the picture: titles, the labels of the values and the help.
+fixed_picture:
+    avg_at -108, 160
+    SCAL 1, 0
+    STAT COLOUR_TITLE, 15
+    avg_text "LUMENFOLD"
+    avg_at -63, 128
+    SCAL 1, 64
+    STAT COLOUR_HEADING, 15
+    avg_text "TEMPEST"
+    STAT COLOUR_LABEL, 15
+    avg_at 0, 92
+    SCAL 2, 0
+    avg_text "INPUT"
+    avg_at 0, 74
+    SCAL 2, 0
+    avg_text "BUTTONS"
+    avg_at 0, 56
+    SCAL 2, 0
+    avg_text "SPINNER"
+    avg_at 0, 38
+    SCAL 2, 0
+    avg_text "DSW"
+    avg_at 0, 20
+    SCAL 2, 0
+    avg_text "RANDOM"
+    avg_at 0, 2
+    SCAL 2, 0
+    avg_text "SECONDS"
+    avg_at 0, -16
+    SCAL 2, 0
+    avg_text "COINS"
+    avg_at 0, -34
+    SCAL 2, 0
+    avg_text "LAMPS"
+    avg_at -230, -108
+    SCAL 2, 0
+    avg_text "COLOURS"
+    avg_at -220, -130
+    SCAL 2, 0
+    avg_text "SOUND"
+    avg_at -220, -152
+    SCAL 2, 0
+    avg_text "ZAP CHOOSES  FIRE PLAYS"
+    RTSL
+
+text_self_test: avg_text "SELF TEST"
+                RTSL
+name_0:         avg_text "1 F1 20 C1 A8"
+                RTSL
+name_1:         avg_text "1 F1 28 C1 08"
+                RTSL
+name_2:         avg_text "1 F3 10 C3 A2"
+                RTSL
+name_3:         avg_text "1 F2 01 C2 86"
+                RTSL
+name_4:         avg_text "1 F4 40 C4 A8"
+                RTSL
+name_5:         avg_text "2 F1 0F C1 A2"
+                RTSL
+name_6:         avg_text "2 F4 02 C4 07"
+                RTSL
+name_7:         avg_text "2 F2 C0 C2 28"
+                RTSL
 
 .segment "VECTORS"
     .word nmi, reset, irq
