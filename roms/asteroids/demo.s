@@ -66,6 +66,12 @@ latch_value:     .res 1
 static_list:
     dvg_centred_text 830, 2, "LUMENFOLD"
     dvg_centred_text 780, 1, "ASTEROIDS"
+    dvg_text_at 40, 720, 1, "2000"
+    dvg_text_at 40, 660, 1, "2400"
+    dvg_text_at 40, 600, 1, "2800"
+    dvg_text_at 40, 550, 1, "0200=     0300=     3200="
+    dvg_text_at 40, 500, 1, "SOUND"
+    dvg_text_at 780, 720, 1, "FRAME"
     dvg_text_at 160, 702, 0, "VG  CLK HALTHYP FIRE            TEST"
     dvg_text_at 160, 642, 0, "COIN        1P  2P  THR RGT LFT"
     dvg_text_at 24, 190, 0, "FIRE: FIRE  THRUST: THRUST  HYPER: EXPLOSIONS  LEFT: THUMP  RIGHT: SAUCER FIRE"
@@ -303,23 +309,14 @@ machine_draw:
     vg_call static_list
     jsr draw_shapes
 
-    port_row 720, s_2000, VG_STATUS
-    port_row 660, s_2400, IN_COIN
-    switch_row 600, s_2800, SWITCHES
-
-    vg_at 40, 550, 1
-    vg_print s_ram
-    lda PAGE_A
-    jsr vg_hex
-    vg_print s_ram_b
-    lda PAGE_B
-    jsr vg_hex
-    vg_print s_latch
-    lda latch_value
-    jsr vg_hex
-
-    sound_row 500, s_sound
-    frame_row s_frame
+    port_row 720, VG_STATUS
+    port_row 660, IN_COIN
+    switch_row 600, SWITCHES
+    hex_at 160, 550, PAGE_A
+    hex_at 400, 550, PAGE_B
+    hex_at 640, 550, latch_value
+    sound_row 184, 500
+    frame_row
 
     lda IN_SELFTEST
     bpl :+
@@ -328,14 +325,6 @@ machine_draw:
 
 .rodata
 font_jsrl_tables
-s_2000:        .byte "2000 ", 0
-s_2400:        .byte "2400 ", 0
-s_2800:        .byte "2800 ", 0
-s_ram:         .byte "0200=", 0
-s_ram_b:       .byte " 0300=", 0
-s_latch:       .byte " 3200=", 0
-s_sound:       .byte "SOUND ", 0
-s_frame:       .byte "FRAME ", 0
 s_quiet:       .byte "-", 0
 s_fire:        .byte "FIRE", 0
 s_thrust:      .byte "THRUST", 0

@@ -82,6 +82,13 @@ controls_prev_shields: .res 1
 static_list:
     dvg_centred_text 830, 2, "LUMENFOLD"
     dvg_centred_text 780, 1, "ASTEROIDS DELUXE"
+    dvg_text_at 40, 720, 1, "2000"
+    dvg_text_at 40, 660, 1, "2400"
+    dvg_text_at 40, 600, 1, "2800"
+    dvg_text_at 40, 560, 1, "2C08                       RND"
+    dvg_text_at 40, 520, 1, "0200=     0300=     3C04="
+    dvg_text_at 40, 480, 1, "SOUND"
+    dvg_text_at 780, 720, 1, "FRAME"
     dvg_text_at 160, 702, 0, "VG  CLK HALTSHLDFIRE            TEST"
     dvg_text_at 160, 642, 0, "COIN        1P  2P  THR RGT LFT"
     dvg_text_at 24, 190, 0, "FIRE: SHOT  SHIELDS: SHIELD  THRUST: THRUST  RIGHT: EXPLOSIONS  LEFT: EFFECTS"
@@ -415,35 +422,23 @@ machine_draw:
     vg_call static_list
     jsr draw_shapes
 
-    port_row 720, s_2000, VG_STATUS
-    port_row 660, s_2400, IN_COIN
-    switch_row 600, s_2800, SWITCHES
-
-    vg_at 40, 560, 1
-    vg_print s_2c08
+    port_row 720, VG_STATUS
+    port_row 660, IN_COIN
+    switch_row 600, SWITCHES
+    vg_at VALUE_X, 560, 1
     lda SWITCHES2
+    pha
     jsr vg_bits8s
     lda #' '
     jsr vg_char
-    lda SWITCHES2
+    pla
     jsr vg_hex
-    vg_print s_random
-    lda RANDOM
-    jsr vg_hex
-
-    vg_at 40, 520, 1
-    vg_print s_ram
-    lda PAGE_A
-    jsr vg_hex
-    vg_print s_ram_b
-    lda PAGE_B
-    jsr vg_hex
-    vg_print s_page
-    lda page_value
-    jsr vg_hex
-
-    sound_row 480, s_sound
-    frame_row s_frame
+    hex_at 784, 560, RANDOM
+    hex_at 160, 520, PAGE_A
+    hex_at 400, 520, PAGE_B
+    hex_at 640, 520, page_value
+    sound_row 184, 480
+    frame_row
 
     lda IN_SELFTEST
     bpl :+
@@ -452,16 +447,6 @@ machine_draw:
 
 .rodata
 font_jsrl_tables
-s_2000:        .byte "2000 ", 0
-s_2400:        .byte "2400 ", 0
-s_2800:        .byte "2800 ", 0
-s_2c08:        .byte "2C08 ", 0
-s_random:      .byte "  RND ", 0
-s_ram:         .byte "0200=", 0
-s_ram_b:       .byte " 0300=", 0
-s_page:        .byte " 3C04=", 0
-s_sound:       .byte "SOUND ", 0
-s_frame:       .byte "FRAME ", 0
 s_quiet:       .byte "-", 0
 s_fire:        .byte "FIRE", 0
 s_shields:     .byte "SHIELDS", 0

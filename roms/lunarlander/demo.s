@@ -51,6 +51,12 @@ sound_value:  .res 1
 static_list:
     dvg_centred_text 830, 2, "LUMENFOLD"
     dvg_centred_text 780, 1, "LUNAR LANDER"
+    dvg_text_at 40, 720, 1, "2000"
+    dvg_text_at 40, 670, 1, "2400"
+    dvg_text_at 40, 610, 1, "2800"
+    dvg_text_at 40, 560, 1, "2C00=     3C00=     3200="
+    dvg_text_at 40, 480, 1, "SOUND"
+    dvg_text_at 780, 720, 1, "FRAME"
     dvg_text_at 160, 652, 0, "STRT        COINSEL ABRTRGT LFT"
     dvg_text_at 24, 190, 0, "THRUST: THRUST TONE  ABORT: EXPLOSION  SELECT: TONE AND MISSION LAMP"
     dvg_text_at 24, 166, 0, "START: UPPER LAMPS  COIN: COIN COUNTER  LEFT AND RIGHT: TURN"
@@ -196,8 +202,7 @@ machine_draw:
     vg_call static_list
     jsr draw_shapes
 
-    vg_at 40, 720, 1
-    vg_print s_status
+    vg_at VALUE_X, 720, 1
     lda STATUS
     jsr vg_bits8s
     lda #' '
@@ -205,19 +210,11 @@ machine_draw:
     lda STATUS
     jsr vg_hex
 
-    port_row 670, s_2400, IN_START
-    switch_row 610, s_2800, SWITCHES
-
-    vg_at 40, 560, 1
-    vg_print s_thrust_row
-    lda thrust_value
-    jsr vg_hex
-    vg_print s_sound_row
-    lda sound_value
-    jsr vg_hex
-    vg_print s_lamp_row
-    lda lamp_value
-    jsr vg_hex
+    port_row 670, IN_START
+    switch_row 610, SWITCHES
+    hex_at 160, 560, thrust_value
+    hex_at 400, 560, sound_value
+    hex_at 640, 560, lamp_value
 
     ; the thrust bar: two units per step of the level
     vg_at 40, 530, 0
@@ -233,8 +230,8 @@ machine_draw:
     lda #12
     jsr vg_vctr
 
-    sound_row 480, s_sound
-    frame_row s_frame
+    sound_row 184, 480
+    frame_row
 
     jsr machine_selftest
     bcc :+
@@ -243,14 +240,6 @@ machine_draw:
 
 .rodata
 font_jsrl_tables
-s_status:      .byte "2000 ", 0
-s_2400:        .byte "2400 ", 0
-s_2800:        .byte "2800 ", 0
-s_thrust_row:  .byte "2C00=", 0
-s_sound_row:   .byte " 3C00=", 0
-s_lamp_row:    .byte " 3200=", 0
-s_sound:       .byte "SOUND ", 0
-s_frame:       .byte "FRAME ", 0
 s_quiet:       .byte "-", 0
 s_thrust:      .byte "THRUST", 0
 s_explosion:   .byte "EXPLOSION", 0
