@@ -15,13 +15,15 @@ thread_local bool t_counting = false;
 thread_local int t_allocations = 0;
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line so the compiler does not pair malloc and free across the
+// replacement and warn about a mismatch that is not there.
+__attribute__((noinline)) void* operator new(std::size_t size) {
     if (t_counting) ++t_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

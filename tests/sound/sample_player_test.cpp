@@ -323,6 +323,21 @@ TEST_F(SamplePlayerTest, LostDeviceIsReopenedAndEverySlotReloaded) {
     EXPECT_FALSE(Silent(PullLeft(8)));
 }
 
+TEST_F(SamplePlayerTest, DeviceThatCannotBeReopenedStaysLostWithoutDisabling) {
+    AddWave(315, std::vector<uint8_t>(400, 200));
+    player.LoadResourceSample(0, 315);
+    device->SimulateLoss();
+    device->SetFailOpen(true);
+    player.Play(0, false, false);
+    EXPECT_EQ(device->OpenCount(), 1);
+    EXPECT_FALSE(player.IsDisabled());
+    EXPECT_TRUE(player.Slot(0).hasBuffer);
+    EXPECT_FALSE(player.IsPlaying(0));
+    std::vector<int16_t> block(64);
+    EXPECT_FALSE(device->Pull(block.data(), 32)) << "the closed device makes no sound";
+    player.StopAll();  // carries on quietly
+}
+
 TEST_F(SamplePlayerTest, ReleaseAllEmptiesTheSlotsButKeepsLevels) {
     AddWave(316, std::vector<uint8_t>(40, 200));
     player.LoadResourceSample(2, 316);
