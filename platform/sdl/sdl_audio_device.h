@@ -31,6 +31,8 @@ public:
     bool IsOpen() const override;
     bool IsLost() const override;
     AudioFormat Format() const override;
+    // SDL's id of the open device; 0 when closed.
+    uint32_t SdlDeviceId() const { return m_deviceId.load(); }
 
     // Called by SDL; public only so that the C callbacks can reach it.
     void FillStream(uint8_t* stream, int length);

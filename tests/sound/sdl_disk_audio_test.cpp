@@ -60,38 +60,73 @@ long FindRecording(const std::vector<int16_t>& out, const std::vector<uint8_t>& 
     return -1;
 }
 
-TEST(SdlDiskAudio, PlayedRecordingIsInTheWrittenOutput) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("lumenfold-disk-audio-" + std::to_string(::getpid()) + ".raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);  // a block per millisecond: faster than real time
-    core::g_appSettings.soundOn = 1;
-    core::g_appSettings.sampleRate22k = 1;
+class SdlDiskAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = std::filesystem::temp_directory_path() /
+               ("lumenfold-disk-audio-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);  // a block per millisecond: faster than real time
+        core::g_appSettings.soundOn = 1;
+        core::g_appSettings.sampleRate22k = 1;
+        recording = Recording();
+        ASSERT_GT(recording.size(), 1000u);
+        auto owned = std::make_unique<platform::CSdlAudioDevice>();
+        device = owned.get();
+        if (!player.Create(std::move(owned)))
+            GTEST_SKIP() << "SDL's disk audio driver is unavailable: " << SDL_GetError();
+        player.LoadResourceSample(sound::kSlotPowerOn, sound::kWavePowerOn);
+    }
+    void TearDown() override { std::filesystem::remove(file); }
 
-    const std::vector<uint8_t> recording = Recording();
-    ASSERT_GT(recording.size(), 1000u);
+    // Plays the power-on sound to its end and returns what SDL wrote.
+    std::vector<int16_t> PlayToTheEnd() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // some silence first
+        player.Play(sound::kSlotPowerOn, false, false);
+        // Waits for the end of the sound (not a measurement).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (player.IsPlaying(sound::kSlotPowerOn) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_FALSE(player.IsPlaying(sound::kSlotPowerOn));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the last blocks reach the file
+        player.ReleaseAll();
+        return ReadRaw(file);
+    }
+    void ExpectRecordingIn(const std::vector<int16_t>& out) {
+        ASSERT_GT(out.size(), recording.size() * 4);
+        const long start = FindRecording(out, recording);
+        EXPECT_GE(start, 0) << "the recording is not in SDL's output";
+        // Nothing but silence before it.
+        for (long f = 0; f < start; ++f) ASSERT_EQ(out[2 * f], 0) << f;
+    }
+
+    std::filesystem::path file;
+    std::vector<uint8_t> recording;
     sound::CSamplePlayer player;  // loads from the program's resources
-    if (!player.Create(std::make_unique<platform::CSdlAudioDevice>()))
-        GTEST_SKIP() << "SDL's disk audio driver is unavailable: " << SDL_GetError();
-    player.LoadResourceSample(sound::kSlotPowerOn, sound::kWavePowerOn);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // some silence first
-    player.Play(sound::kSlotPowerOn, false, false);
-    // Waits for the end of the sound (not a measurement).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (player.IsPlaying(sound::kSlotPowerOn) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_FALSE(player.IsPlaying(sound::kSlotPowerOn));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the last blocks reach the file
-    player.ReleaseAll();
+    platform::CSdlAudioDevice* device = nullptr;
+};
 
-    const std::vector<int16_t> out = ReadRaw(file);
-    std::filesystem::remove(file);
-    ASSERT_GT(out.size(), recording.size() * 4);
-    const long start = FindRecording(out, recording);
-    EXPECT_GE(start, 0) << "the recording is not in SDL's output";
-    // Nothing but silence before it.
-    for (long f = 0; f < start; ++f) ASSERT_EQ(out[2 * f], 0) << f;
+TEST_F(SdlDiskAudio, PlayedRecordingIsInTheWrittenOutput) { ExpectRecordingIn(PlayToTheEnd()); }
+
+TEST_F(SdlDiskAudio, RemovedDeviceIsReopenedAndTheSlotsReloaded) {
+    // SDL announces that our device went away.
+    SDL_Event removed{};
+    removed.type = SDL_AUDIODEVICEREMOVED;
+    removed.adevice.which = device->SdlDeviceId();
+    SDL_PushEvent(&removed);
+    EXPECT_TRUE(device->IsLost());
+    EXPECT_FALSE(player.IsPlaying(sound::kSlotPowerOn));
+    // The next status read reopens the device and reloads the slot.
+    player.Stop(sound::kSlotPowerOn);
+    EXPECT_FALSE(device->IsLost());
+    EXPECT_TRUE(device->IsOpen());
+    EXPECT_TRUE(player.Slot(sound::kSlotPowerOn).hasBuffer);
+    // The recording then plays through the new device.
+    const std::vector<int16_t> out = PlayToTheEnd();
+    EXPECT_FALSE(player.IsDisabled());
+    ExpectRecordingIn(out);
 }
 
 }  // namespace
