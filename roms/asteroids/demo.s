@@ -74,8 +74,6 @@ static_list:
     dvg_text_at 780, 720, 1, "FRAME"
     dvg_text_at 160, 702, 0, "VG  CLK HALTHYP FIRE            TEST"
     dvg_text_at 160, 642, 0, "COIN        1P  2P  THR RGT LFT"
-    dvg_text_at 24, 190, 0, "FIRE: FIRE  THRUST: THRUST  HYPER: EXPLOSIONS  LEFT: THUMP  RIGHT: SAUCER FIRE"
-    dvg_text_at 24, 166, 0, "START 1: SAUCER 60  START 2: SAUCER A0  COIN: EXTRA LIFE AND COIN COUNTER"
     dvg_rtsl
 selftest_list:
     dvg_centred_text 250, 2, "SELF TEST"

@@ -91,8 +91,6 @@ static_list:
     dvg_text_at 780, 720, 1, "FRAME"
     dvg_text_at 160, 702, 0, "VG  CLK HALTSHLDFIRE            TEST"
     dvg_text_at 160, 642, 0, "COIN        1P  2P  THR RGT LFT"
-    dvg_text_at 24, 190, 0, "FIRE: SHOT  SHIELDS: SHIELD  THRUST: THRUST  RIGHT: EXPLOSIONS  LEFT: EFFECTS"
-    dvg_text_at 24, 166, 0, "START 1 AND 2: TONES ON AND OFF  COIN: COIN COUNTER AND FOUR-CHANNEL SOUNDS"
     dvg_rtsl
 selftest_list:
     dvg_centred_text 250, 2, "SELF TEST"

@@ -58,8 +58,6 @@ static_list:
     dvg_text_at 40, 480, 1, "SOUND"
     dvg_text_at 780, 720, 1, "FRAME"
     dvg_text_at 160, 652, 0, "STRT        COINSEL ABRTRGT LFT"
-    dvg_text_at 24, 190, 0, "THRUST: THRUST TONE  ABORT: EXPLOSION  SELECT: TONE AND MISSION LAMP"
-    dvg_text_at 24, 166, 0, "START: UPPER LAMPS  COIN: COIN COUNTER  LEFT AND RIGHT: TURN"
     dvg_rtsl
 selftest_list:
     dvg_centred_text 250, 2, "SELF TEST"
