@@ -17,7 +17,8 @@ void StrokeText(CCanvas& c, const std::string& text, double x, double y, double 
 void StrokeTextCentred(CCanvas& c, const std::string& text, double centreX, double y, double size, double width,
                        Rgb colour, double glow = 0.0);
 
-// Pixel letters, 3 x 5 with one pixel between letters.
+// Pixel letters, 3 x 5 with one pixel between letters; kCentSign draws "¢".
+inline constexpr char kCentSign = '\x01';
 int PixelTextWidth(const std::string& text);
 void PixelText(CCanvas& c, const std::string& text, int x, int y, Rgb colour);
 void PixelTextCentred(CCanvas& c, const std::string& text, int centreX, int y, Rgb colour);

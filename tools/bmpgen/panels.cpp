@@ -81,9 +81,8 @@ void CoinDoor(CCanvas& c, int left, const PanelStyle& style) {
     const int mid = left + (slot.left + slot.right) / 2;
     c.FillRect(mid - 2, slot.top + 3, mid + 2, slot.bottom - 3, {10, 10, 10});
     c.FillRect(mid - 1, slot.top + 4, mid + 1, slot.bottom - 4, {190, 70, 40});
-    PixelTextCentred(c, "25C", left + (slot.left + slot.right) / 2, 34, style.label);
-    PixelTextCentred(c, "COIN", left + (slot.left + slot.right) / 2, 41, style.label);
-    PixelTextCentred(c, "PUSH", left + (slot.left + slot.right) / 2, 50, Scale(style.label, 0.7));
+    PixelTextCentred(c, std::string("25") + kCentSign, left + (slot.left + slot.right) / 2, 35, style.label);
+    PixelTextCentred(c, "COIN", left + (slot.left + slot.right) / 2, 43, Scale(style.label, 0.8));
 }
 
 // A start button with its lamp inside. A lit lamp also lights the panel
