@@ -25,7 +25,9 @@ double SegmentDistance(double px, double py, double x0, double y0, double x1, do
     const double lengthSquared = dx * dx + dy * dy;
     double t = lengthSquared > 0.0 ? ((px - x0) * dx + (py - y0) * dy) / lengthSquared : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    const double ex = px - (x0 + t * dx), ey = py - (y0 + t * dy);
+    // Measured from the segment's start, so that the same drawing moved by
+    // whole pixels comes out exactly the same.
+    const double ex = (px - x0) - t * dx, ey = (py - y0) - t * dy;
     return std::sqrt(ex * ex + ey * ey);
 }
 

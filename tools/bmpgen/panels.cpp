@@ -129,6 +129,40 @@ void MissionLamp(CCanvas& c, int left, int top, int height, const std::string& n
     PixelTextCentred(c, "MISSION", left + 20, textTop + 6, ink);
 }
 
+// A small vector drawing of the game's hero under its name, in the colour
+// of the panel's lettering: lines given as x0, y0, x1, y1 in a 32 x 32 box.
+struct EmblemLine {
+    double x0, y0, x1, y1;
+};
+
+std::vector<EmblemLine> EmblemOf(const std::string& name) {
+    if (name == "Lunar Lander")
+        return {{10, 8, 22, 8},   {10, 8, 8, 18},   {22, 8, 24, 18}, {8, 18, 24, 18}, {11, 18, 6, 28},
+                {21, 18, 26, 28}, {3, 28, 9, 28},   {23, 28, 29, 28}, {13, 18, 16, 23}, {19, 18, 16, 23}};
+    if (name == "Asteroids")
+        return {{6, 10, 14, 4},  {14, 4, 24, 6},  {24, 6, 28, 14}, {28, 14, 24, 20}, {24, 20, 27, 26},
+                {27, 26, 17, 29}, {17, 29, 8, 26}, {8, 26, 4, 18},  {4, 18, 6, 10}};
+    if (name == "Asteroids Deluxe")
+        return {{16, 3, 27, 9},  {27, 9, 27, 23}, {27, 23, 16, 29}, {16, 29, 5, 23}, {5, 23, 5, 9},
+                {5, 9, 16, 3},   {16, 10, 21, 21}, {21, 21, 16, 18}, {16, 18, 11, 21}, {11, 21, 16, 10}};
+    if (name == "Battlezone")
+        return {{2, 24, 30, 24}, {30, 24, 27, 29}, {27, 29, 5, 29}, {5, 29, 2, 24}, {6, 24, 9, 17},
+                {9, 17, 23, 17}, {23, 17, 26, 24}, {11, 17, 13, 12}, {13, 12, 19, 12}, {19, 12, 21, 17},
+                {19, 14, 31, 13}};
+    if (name == "Red Baron")
+        return {{2, 12, 30, 12}, {4, 21, 28, 21}, {8, 12, 8, 21},  {24, 12, 24, 21}, {16, 8, 16, 26},
+                {13, 16, 19, 16}, {12, 26, 20, 26}, {16, 4, 16, 8}};
+    return {{16, 2, 27, 7},   {27, 7, 30, 18}, {30, 18, 24, 28}, {24, 28, 8, 28}, {8, 28, 2, 18},
+            {2, 18, 5, 7},    {5, 7, 16, 2},   {13, 13, 19, 13}, {19, 13, 21, 18}, {21, 18, 16, 21},
+            {16, 21, 11, 18}, {11, 18, 13, 13}, {16, 2, 16, 13},  {2, 18, 11, 18}, {30, 18, 21, 18},
+            {8, 28, 16, 21},  {24, 28, 16, 21}};  // Tempest: a tube seen end on
+}
+
+void Emblem(CCanvas& c, int left, int top, const std::string& name, Rgb colour) {
+    for (const EmblemLine& l : EmblemOf(name))
+        c.Line(left + 4 + l.x0, top + l.y0, left + 4 + l.x1, top + l.y1, 1.0, colour);
+}
+
 // The machine's name in lines that fit the strip: one word a line, a word
 // too long for the strip split in two ("BATTLE", "ZONE").
 std::vector<std::string> EngravingLines(const std::string& name) {
@@ -171,6 +205,7 @@ void PanelColumn(CCanvas& c, int left, const MachinePictureInfo& m, const PanelS
         PixelTextCentred(c, line, left + 20, nameTop + row * 7, Scale(style.label, 0.6));
         ++row;
     }
+    Emblem(c, left, nameTop + row * 7 + 6, m.name, Scale(style.label, 0.45));
 }
 
 }  // namespace
