@@ -136,6 +136,13 @@ TEST(WaveResources, LoopsJoinWithoutAClickOrAJumpInLevel) {
         int largestStep = 0;
         for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
         EXPECT_LE(std::abs(s.back() - s.front()), std::max(2, largestStep));
+        // Nor does the wave bend there more sharply than anywhere inside: a
+        // loop that fades out before its end would kink at the join.
+        auto bend = [&](size_t before, size_t at, size_t after) { return std::abs(s[after] - 2 * s[at] + s[before]); };
+        int largestBend = 0;
+        for (size_t i = 1; i + 1 < s.size(); ++i) largestBend = std::max(largestBend, bend(i - 1, i, i + 1));
+        const int seamBend = std::max(bend(s.size() - 2, s.size() - 1, 0), bend(s.size() - 1, 0, 1));
+        EXPECT_LE(seamBend, std::max(2, largestBend));
         // And the level where it ends matches the level where it begins, as
         // closely as neighbouring stretches inside the sound match each other.
         const size_t window = 22050 / 40;

@@ -30,6 +30,12 @@ Buffer Finished(Buffer b) {
     return b;
 }
 
+// A loop whose length already holds whole periods of everything in it.
+Buffer LevelledLoop(Buffer b) {
+    Level(b);
+    return b;
+}
+
 Buffer FinishedLoop(Buffer b, double crossfade = 0.08) {
     MakeLoop(b, R, crossfade);
     Level(b);
@@ -140,26 +146,21 @@ Buffer Metal(const std::vector<double>& partials, double seconds, double decay) 
     return b;
 }
 
-// A steady mains-locked hum: a fundamental with falling harmonics. The loop
-// is one second, a whole number of periods of every component.
+// A steady mains-locked hum: a fundamental with falling harmonics, and some
+// hiss. One second long, a whole number of periods of every component; the
+// hiss is folded over its own start so that it loops too.
 Buffer Hum(double fundamental, const std::vector<double>& harmonicLevels, double noiseLevel, uint32_t seed) {
     Buffer b(Samples(1.0, R), 0.0f);
     for (size_t h = 0; h < harmonicLevels.size(); ++h) {
         MixInto(b, Tone(1.0, R, Wave::Sine, fundamental * (h + 1)), R, 0.0, harmonicLevels[h]);
     }
     if (noiseLevel > 0.0) {
-        Buffer hiss = Noise(1.0, R, seed);
+        Buffer hiss = Noise(1.05, R, seed);
         LowPass(hiss, R, 3000.0);
-        // The hiss itself is faded into its own start so the second loops.
-        Buffer tail(hiss.begin(), hiss.begin() + Samples(0.05, R));
-        for (size_t i = 0; i < tail.size(); ++i) {
-            const double w = static_cast<double>(i) / tail.size();
-            hiss[hiss.size() - tail.size() + i] =
-                static_cast<float>(hiss[hiss.size() - tail.size() + i] * (1.0 - w) + tail[i] * w);
-        }
+        MakeLoop(hiss, R, 0.05);
         MixInto(b, hiss, R, 0.0, noiseLevel);
     }
-    return Finished(b);
+    return b;
 }
 
 // --- Asteroids --------------------------------------------------------------
@@ -374,11 +375,12 @@ Buffer CoinDrop() {
     Shape(b, R, AttackHoldRelease(0.0, 0.5, 0.05));
     return Finished(b);
 }
-Buffer CoilHum() { return Hum(60.0, {1.0, 0.35, 0.18, 0.08, 0.05}, 0.0, 0); }
+Buffer CoilHum() { return LevelledLoop(Hum(60.0, {1.0, 0.35, 0.18, 0.08, 0.05}, 0.0, 0)); }
 Buffer SupplyBuzz() {
     Buffer b = Hum(120.0, {1.0, 0.6, 0.45, 0.3, 0.22, 0.15, 0.1}, 0.08, 234);
+    Normalise(b, 1.0);
     Saturate(b, 2.0);
-    return Finished(b);
+    return LevelledLoop(b);
 }
 Buffer ButtonDown() { return Click(950.0, 0.05, 5.0, 247); }
 Buffer ButtonUp() { return Click(1500.0, 0.035, 5.0, 248); }
