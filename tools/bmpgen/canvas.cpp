@@ -184,6 +184,41 @@ std::vector<uint8_t> CCanvas::BmpImage() const {
     return out;
 }
 
+std::vector<uint8_t> CCanvas::MonochromeBmpImage() const {
+    const uint32_t rowBytes = ((static_cast<uint32_t>(m_width) + 31) / 32) * 4;
+    const uint32_t imageSize = rowBytes * static_cast<uint32_t>(m_height);
+    const uint32_t offset = 14 + 40 + 8;
+    std::vector<uint8_t> out;
+    out.reserve(offset + imageSize);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, offset + imageSize);
+    Put32(out, 0);
+    Put32(out, offset);
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(m_width));
+    Put32(out, static_cast<uint32_t>(m_height));
+    Put16(out, 1);
+    Put16(out, 1);
+    Put32(out, 0);  // BI_RGB
+    Put32(out, imageSize);
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, 2);  // colours used
+    Put32(out, 2);
+    Put32(out, 0x000000);    // index 0: black
+    Put32(out, 0xFFFFFF);    // index 1: white
+    for (int y = m_height - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(rowBytes, 0);
+        for (int x = 0; x < m_width; ++x) {
+            const Rgb p = Get(x, y);
+            if (p.r + p.g + p.b >= 3 * 128) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;

@@ -46,6 +46,9 @@ public:
 
     // The file image of a bottom-up, 24-bit, uncompressed BMP.
     std::vector<uint8_t> BmpImage() const;
+    // The same as a one-bit BMP (black and white colour table): a pixel is
+    // white when its brightness is at least half.
+    std::vector<uint8_t> MonochromeBmpImage() const;
 
 private:
     int m_width, m_height;
