@@ -202,3 +202,54 @@ TEST(LunarLanderDemo, ThrustToneFollowsTheThrustControlAndSelectMovesTheLamp) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SelfTestCase {
+    int index;
+    uint16_t address;
+    uint8_t mask;
+    uint8_t whenOn;
+};
+
+class DemoSelfTestTest : public ::testing::TestWithParam<SelfTestCase> {};
+
+// With the self-test switch on the loop delivers no interrupts; the demos
+// then pace themselves by the clock byte and show "SELF TEST".
+TEST_P(DemoSelfTestTest, KeepsDrawingWithoutInterruptsWhileTheSwitchIsOn) {
+    const SelfTestCase& c = GetParam();
+    DemoRun run(c.index);
+    run.Machine().m_selfTest = 1;
+    uint8_t input = 0;
+    int vectorsOn = 0;
+    run.At(30, [&](CMachine& m) {
+        input = m.Memory()[c.address];
+        vectorsOn = m.m_display->CurrentListLength();
+        m.m_selfTest = 0;  // as the settings dialog does: stored, saved, then a reset
+        m.SaveConfig();
+        m.m_resetRequest = 1;
+    });
+    uint8_t inputOff = 0;
+    int vectorsOff = 0;
+    run.At(60, [&](CMachine& m) {
+        inputOff = m.Memory()[c.address];
+        vectorsOff = m.m_display->CurrentListLength();
+    });
+    ASSERT_TRUE(run.Run(60));
+    EXPECT_EQ(input & c.mask, c.whenOn);
+    EXPECT_EQ(inputOff & c.mask, c.whenOn ^ c.mask) << "a reset sets the input from the switch again";
+    EXPECT_GT(vectorsOn, vectorsOff) << "the self-test banner";
+}
+
+std::string SelfTestCaseName(const ::testing::TestParamInfo<SelfTestCase>& param) {
+    const char* names[] = {"LunarLander", "Asteroids", "AsteroidsDeluxe"};
+    return names[param.param.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Demos, DemoSelfTestTest,
+                         ::testing::Values(SelfTestCase{0, 0x2000, 0x02, 0x00},
+                                           SelfTestCase{1, 0x2007, 0xFF, 0xFF},
+                                           SelfTestCase{2, 0x2007, 0xFF, 0xFF}),
+                         SelfTestCaseName);
+
+}  // namespace
