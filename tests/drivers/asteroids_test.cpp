@@ -278,6 +278,24 @@ TEST_F(AsteroidsTest, AFrameThatIsSkippedHaltsAtOnce) {
     EXPECT_EQ(Memory()[0x2002] & 0x80, 0x80);
 }
 
+TEST_F(AsteroidsTest, VadodaModeTurnsTheDrawnFrames) {
+    display::DvgInterpreter& display = AttachDisplay();
+    // LABS to the centre, a vector 200 units to the right, HALT.
+    const uint8_t program[] = {0x00, 0xA2, 0x00, 0x02, 0x00, 0x90, 0xC8, 0xC0, 0x00, 0xB0};
+    std::copy(std::begin(program), std::end(program), Memory() + 0x4000);
+    Write(0x3000, 0);
+    ASSERT_EQ(display.CurrentListLength(), 1);
+    EXPECT_EQ(display.CurrentList()[0].x1, 200);
+    EXPECT_EQ(display.CurrentList()[0].y1, 0);
+    core::g_appSettings.trippyMode = 1;
+    core::g_appSettings.trippyDirection = 0;
+    core::g_appSettings.trippySpeed = 10;
+    for (int frame = 0; frame < 20; ++frame) Write(0x3000, 0);
+    ASSERT_EQ(display.CurrentListLength(), 1);
+    EXPECT_NE(display.CurrentList()[0].y1, 0) << "the vector has turned about the centre";
+    core::g_appSettings.trippyMode = 0;
+}
+
 TEST_F(AsteroidsTest, ResetClearsTheLatchesAndThePagePosition) {
     Write(0x3200, 0x04);
     EXPECT_EQ(Asteroids().RamPage(), 1);
