@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Starts Lumenfold from a build tree. Until the windowed program exists this
-# runs the headless 6502 runner on the decimal-mode test program.
+# Starts Lumenfold from a build tree: the program directory is the build's
+# home/ (panels, backdrops, the demo ROM set in DemoRoms/), and a machine of
+# the demo set starts at once, with sound.
+#   scripts/run.sh [BUILD-DIR] [MACHINE-NAME]
 set -euo pipefail
 build=${1:-build}
-testdata=${LUMENFOLD_TESTDATA:-$(cd "$(dirname "$0")/.." && pwd)/../shared/testdata}
-bin="$testdata/6502/functional/6502_decimal_test.bin"
-if [ ! -f "$bin" ]; then
-  echo "The decimal test program is not at $bin" >&2
+machine=${2:-Asteroids}
+home="$(cd "$build" && pwd)/home"
+bin="$build/app/lumenfold"
+if [ ! -x "$bin" ]; then
+  echo "Lumenfold is not built in $build (run make build)" >&2
   exit 1
 fi
-"$build/tools/lumenfold-cpu" "$bin" --load 0x0200 --start 0x0200 --stop-at 0x024B --dump 0x000B:1
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: Lumenfold needs a desktop session (or run it under xvfb-run)." >&2
+  exit 1
+fi
+mkdir -p "$home"
+LUMENFOLD_HOME="$home" exec "$bin" --rom-path "$home/DemoRoms/" "$machine" -sound

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "dialogs/bitmap_images.h"
+#include "dialogs/machines_dlg.h"
+#include "dialogs/stats_dlg.h"
+#include "drivers/registry.h"
+#include "machine/machine.h"
+#include "qt_app.h"
+
+namespace {
+
+using namespace dialogs;
+
+TEST(StatsDialog, SpeedTexts) {
+    EXPECT_EQ(SpeedText(99.6f), "100%");
+    EXPECT_EQ(SpeedBarPosition(99.6f), 99);
+    EXPECT_EQ(SpeedText(0.0f), "0%");
+    EXPECT_EQ(SpeedText(150.2f), "150%");
+    EXPECT_EQ(SpeedBarPosition(150.2f), 100);
+    EXPECT_EQ(SpeedBarPosition(-3.0f), 0);
+}
+
+TEST(StatsDialog, WithoutAMachine) {
+    testing_qt::App();
+    CStatsDlg dialog(nullptr);
+    EXPECT_EQ(dialog.windowTitle(), "Lumenfold Stats");
+    EXPECT_EQ(dialog.ChecksumText(), "none loaded");
+    EXPECT_EQ(dialog.FramesText(), "0");
+    EXPECT_EQ(dialog.SpeedShown(), "0.0%");
+    EXPECT_FALSE(dialog.TimerRunning());
+    dialog.Refresh();  // never changes
+    EXPECT_EQ(dialog.SpeedShown(), "0.0%");
+}
+
+TEST(StatsDialog, WithAMachineEverySecond) {
+    testing_qt::App();
+    CMachine* machine = CreateMachine(1);
+    ASSERT_NE(machine, nullptr);
+    machine->m_fps = 59;
+    machine->m_speedPercent = 99.6f;
+    {
+        CStatsDlg dialog(machine);
+        EXPECT_TRUE(dialog.TimerRunning());
+        // Until the first tick the resource's texts stay.
+        EXPECT_EQ(dialog.FramesText(), "0");
+        EXPECT_EQ(dialog.SpeedShown(), "0%");
+        EXPECT_EQ(dialog.ChecksumText(), "none loaded");
+        dialog.Refresh();
+        EXPECT_EQ(dialog.FramesText(), "59");
+        EXPECT_EQ(dialog.SpeedShown(), "100%");
+        EXPECT_EQ(dialog.BarPosition(), 99);
+    }
+    DestroyMachine(1, machine);
+}
+
+class MachinesDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_qt::App();
+        if (BitmapResource(289).isNull() || BitmapResource(288).isNull()) {
+            GTEST_SKIP() << "the program carries no machine pictures (bitmaps 289 and 288)";
+        }
+    }
+};
+
+TEST_F(MachinesDialogTest, SelectionRules) {
+    CMachinesDlg dialog;
+    dialog.resize(500, 520);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Lumenfold Machines");
+    ASSERT_EQ(dialog.List()->count(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(dialog.List()->item(i)->text(), GetMachineName(i));
+    EXPECT_EQ(dialog.SelectedIndex(), -1);
+    EXPECT_FALSE(dialog.RomInfoButton()->isEnabled());
+    EXPECT_FALSE(dialog.GameInfoButton()->isEnabled());
+    EXPECT_FALSE(dialog.SwitchInfoButton()->isEnabled());
+    EXPECT_EQ(dialog.RomInfoButton()->toolTip(), "Show machine ROM information");
+    EXPECT_EQ(dialog.SwitchInfoButton()->toolTip(), "Show machine switch settings information");
+    EXPECT_EQ(dialog.MakerText(), "Manufacturer : ");
+    EXPECT_EQ(dialog.NameText(), "Machine : ");
+    EXPECT_EQ(dialog.YearText(), "Circa : ");
+    EXPECT_FALSE(dialog.StaticsEnabled());
+    EXPECT_TRUE(dialog.Information(0).text.isEmpty());
+
+    const QRect tempest = dialog.List()->visualItemRect(dialog.List()->item(5));
+    dialog.ClickAt(tempest.center());
+    EXPECT_EQ(dialog.SelectedIndex(), 5);
+    EXPECT_TRUE(dialog.RomInfoButton()->isEnabled());
+    EXPECT_EQ(dialog.MakerText(), "Manufacturer : Atari");
+    EXPECT_EQ(dialog.NameText(), "Machine : Tempest");
+    EXPECT_EQ(dialog.YearText(), "Circa : 1981");
+    EXPECT_TRUE(dialog.StaticsEnabled());
+    EXPECT_EQ(dialog.Information(0).title, "ROM Information");
+    EXPECT_TRUE(dialog.Information(0).text.startsWith("ROM image files required for \"Tempest\""));
+    EXPECT_EQ(dialog.Information(1).title, "Game Information");
+    EXPECT_TRUE(dialog.Information(1).text.startsWith("Game Information for Tempest"));
+    EXPECT_EQ(dialog.Information(2).title, "Switch Settings Information");
+
+    // Empty space keeps the selection and its texts.
+    dialog.ClickAt(QPoint(dialog.List()->viewport()->width() - 2,
+                          dialog.List()->viewport()->height() - 2));
+    EXPECT_EQ(dialog.SelectedIndex(), 5);
+    EXPECT_EQ(dialog.NameText(), "Machine : Tempest");
+
+    // A double click on another picture chooses it and closes with OK.
+    const QRect asteroids = dialog.List()->visualItemRect(dialog.List()->item(1));
+    dialog.DoubleClickAt(asteroids.center());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.SelectedIndex(), 1);
+}
+
+TEST_F(MachinesDialogTest, DoubleClickOnNothingReturnsOkWithMinusOne) {
+    CMachinesDlg dialog;
+    dialog.resize(500, 520);
+    dialog.show();
+    dialog.DoubleClickAt(QPoint(dialog.List()->viewport()->width() - 2,
+                                dialog.List()->viewport()->height() - 2));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.SelectedIndex(), -1);
+}
+
+}  // namespace
