@@ -9,7 +9,7 @@ packages=(
   cc65
   libsdl2-dev
   qt6-base-dev
-  xvfb xauth
+  xvfb xauth libx11-dev
 )
 
 missing=()
