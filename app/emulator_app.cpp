@@ -18,6 +18,7 @@
 #include "platform/qt/text_painter.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/sdl_joystick.h"
+#include "sound/sample_player.h"
 
 namespace app {
 namespace {
@@ -97,6 +98,7 @@ int CEmulatorApp::Run(int argc, char** argv) {
         result = application.exec();
         alerts.SetParentWindow(nullptr);
     }
+    sound::g_samplePlayer.ReleaseAll();
     platform::SetTextPainter(nullptr);
     platform::SetAlertSink(nullptr);
     return result;

@@ -32,6 +32,7 @@
 #include "platform/qt/key_translation.h"
 #include "platform/qt/qt_alert_sink.h"
 #include "platform/qt/surface_widget.h"
+#include "sound/ambient.h"
 #include "sound/sample_player.h"
 
 namespace app {
@@ -74,13 +75,6 @@ constexpr int kIconSize = 32;
 constexpr int kUnavailableItems[] = {cmd::kSettingsMachine, cmd::kSettingsEmulator,
                                      cmd::kSettingsSound,   cmd::kSettingsDisplay,
                                      cmd::kColorPalette,    cmd::kVadodaSettings};
-constexpr int kCabinetSounds[][2] = {
-    {sound::kSlotCoinCounter, sound::kWaveCoinCounter}, {sound::kSlotCoinDrop, sound::kWaveCoinDrop},
-    {sound::kSlotCoilNoise, sound::kWaveCoilNoise},     {sound::kSlotSupplyNoise, sound::kWaveSupplyNoise},
-    {sound::kSlotButtonDown, sound::kWaveButtonDown},   {sound::kSlotButtonUp, sound::kWaveButtonUp},
-    {sound::kSlotCapture, sound::kWaveCapture},         {sound::kSlotPowerOn, sound::kWavePowerOn},
-    {sound::kSlotPowerOff, sound::kWavePowerOff},
-};
 
 [[noreturn]] void EndProgram(const char* message) {
     platform::ShowWarning(message);
@@ -91,15 +85,6 @@ std::vector<std::string> MachineNames() {
     std::vector<std::string> names;
     for (int i = 0; i < kMachineCount; ++i) names.emplace_back(GetMachineName(i));
     return names;
-}
-
-void PlayLoop(int slot, bool enabled, int level) {
-    if (enabled) {
-        sound::g_samplePlayer.SetVolume(slot, level);
-        sound::g_samplePlayer.Play(slot, true, false);
-    } else {
-        sound::g_samplePlayer.Stop(slot);
-    }
 }
 
 }  // namespace
@@ -192,13 +177,7 @@ void CMainFrame::CreateSound() {
     std::unique_ptr<platform::CAudioDevice> device;
     if (m_services.makeAudioDevice) device = m_services.makeAudioDevice();
     if (sound::g_samplePlayer.Create(std::move(device))) {
-        for (const auto& [slot, resource] : kCabinetSounds) {
-            sound::g_samplePlayer.LoadResourceSample(slot, resource);
-        }
-        if (g_appSettings.ambientSound) {
-            sound::g_samplePlayer.LoadFileSample(sound::kSlotAmbient,
-                                                 g_appSettings.ambientFile.data());
-        }
+        sound::LoadCabinetSounds();
     } else {
         g_appSettings.soundOn = 0;
         m_menus->Enable(cmd::kSound, false);
@@ -289,7 +268,7 @@ void CMainFrame::ApplyPlacement(const core::WindowPlacement& placement) {
     const int height = placement.normalBottom - placement.normalTop;
     if (width > 0 && height > 0) {
         move(placement.normalLeft, placement.normalTop);
-        resize(width, height);
+        ResizeItself(QSize(width, height));
     }
     if (placement.showCmd == 2 || placement.showCmd == 6) showMinimized();
 }
@@ -488,20 +467,24 @@ void CMainFrame::FitWindowToAspect(float aspect) {
     const Size size = FitClientToAspect(m_client->width(), m_client->height(), aspect,
                                         g_appSettings.showPanel != 0, border.width(),
                                         border.height());
-    resize(size.width, size.height);
+    ResizeItself(QSize(size.width, size.height));
     update();
+}
+
+void CMainFrame::ResizeItself(QSize size) {
+    m_requestedSize = size;
+    resize(size);
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!m_dragEdge && !isFullScreen() && isVisible() && !m_firstShow) {
+    if (!m_ownCaption && !m_dragEdge && !isFullScreen() && isVisible() &&
+        event->size() != m_requestedSize) {
         // A size change we did not make ourselves: a drag of the system's
         // border. It counts as finished two ticks after the last step, and
         // the aspect is corrected then.
-        if (!m_ownCaption) {
-            m_sizing = true;
-            m_sizingSettleTicks = 2;
-        }
+        m_sizing = true;
+        m_sizingSettleTicks = 2;
     }
     m_captionBar->update();
     LayoutChildren(m_client->width(), m_client->height());
@@ -521,6 +504,7 @@ QRect CMainFrame::SizingStep(SizingEdge edge, QRect dragged) {
     }
     result.setWidth(std::max(result.width(), kMinimumTrackSize));
     result.setHeight(std::max(result.height(), kMinimumTrackSize));
+    m_requestedSize = result.size();
     setGeometry(result);
     return result;
 }
@@ -653,12 +637,7 @@ void CMainFrame::OnFocusGained() {
     }
 }
 
-void CMainFrame::RestartBackgroundLoops() {
-    PlayLoop(sound::kSlotCoilNoise, g_appSettings.coilNoise != 0, g_appSettings.coilNoiseLevel);
-    PlayLoop(sound::kSlotSupplyNoise, g_appSettings.supplyNoise != 0,
-             g_appSettings.supplyNoiseLevel);
-    PlayLoop(sound::kSlotAmbient, g_appSettings.ambientSound != 0, g_appSettings.ambientLevel);
-}
+void CMainFrame::RestartBackgroundLoops() { sound::StartEnabledBackgroundLoops(); }
 
 // ---- commands ------------------------------------------------------------------
 
@@ -755,7 +734,7 @@ void CMainFrame::CmdSound() {
     g_appSettings.soundOn = on ? 1 : 0;
     m_menus->Check(cmd::kSound, on);
     if (on) {
-        if (m_machine && m_machine->m_running) RestartBackgroundLoops();
+        if (m_machine && m_machine->m_running) sound::MatchBackgroundLoops();
     } else {
         sound::g_samplePlayer.StopAll();
     }

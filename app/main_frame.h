@@ -207,6 +207,11 @@ private:
     platform::qt::CSurfaceWidget* m_panel = nullptr;
     QTimer m_timer;
 
+    // The size the frame last gave itself; a resize to any other size comes
+    // from the window system (a drag of its border).
+    QSize m_requestedSize;
+    void ResizeItself(QSize size);
+
     // An own border drag in progress.
     std::optional<SizingEdge> m_dragEdge;
     QRect m_dragStartGeometry;
