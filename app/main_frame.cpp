@@ -117,6 +117,8 @@ CMainFrame::CMainFrame(FrameServices services, QWidget* parent)
     m_menus->BlankMenu()->hide();
     connect(m_captionBar, &CCaptionBar::SystemMoveRefused, this, [] {});
 
+    // The size of a first start, before any placement was saved.
+    ResizeItself(QSize(kDefaultWidth, kDefaultHeight));
     qApp->installEventFilter(this);
     OnCreate();
 }
@@ -526,9 +528,13 @@ void CMainFrame::ToggleFullScreen() {
     SetWindowMenu(WantedWindowMenu());
     m_relayoutPending = true;
     if (entering) {
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMaximumSize(m_fullScreenRect.size());
         showFullScreen();
+        // Without a window manager nobody else gives the window the screen.
+        m_requestedSize = m_fullScreenRect.size();
+        setGeometry(m_fullScreenRect);
     } else {
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         showNormal();
         ApplyPlacement(placement);
     }

@@ -66,6 +66,8 @@ public:
     static constexpr int kStopWaitMs = 5000;
     static constexpr int kExitWaitMs = 10000;
     static constexpr int kResizeMargin = 4;
+    static constexpr int kDefaultWidth = 808;
+    static constexpr int kDefaultHeight = 640;
     static constexpr QRgb kBackgroundBlue = qRgb(33, 95, 128);
 
     explicit CMainFrame(FrameServices services, QWidget* parent = nullptr);

@@ -21,9 +21,9 @@ wait_for() {  # wait_for SECONDS COMMAND...: polls until the command succeeds
 SDL_AUDIODRIVER=dummy LUMENFOLD_HOME="$home" QT_QPA_PLATFORM=xcb \
   "$lumenfold" --rom-path "$roms/" "Asteroids" -sound &
 pid=$!
-# The splash closes on Enter; then the main window runs the machine.
-wait_for 20 "$xkey" "Lumenfold" Return || true
-wait_for 20 "$xkey" "Lumenfold" F8 || { echo "no Lumenfold window"; exit 1; }
+# The splash (a window without a title) closes by itself after seven
+# seconds; then the main window runs the machine.
+wait_for 30 "$xkey" "Lumenfold" F8 || { echo "no Lumenfold window"; exit 1; }
 # F8 before the machine drew anything captures little: keep pressing until a
 # capture shows vectors.
 for attempt in $(seq 1 10); do

@@ -13,12 +13,25 @@
 
 namespace {
 
+bool IsShown(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// The first shown window whose title begins with `title`, searching the
+// tree depth first.
 Window FindWindow(Display* display, Window root, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(display, root, &name) && name) {
-        const bool match = std::strncmp(name, title, std::strlen(title)) == 0;
-        XFree(name);
-        if (match) return root;
+    // The title's bytes, whatever its encoding (Qt writes UTF-8).
+    XTextProperty name{};
+    if (XGetWMName(display, root, &name) && name.value) {
+        const size_t length = std::strlen(title);
+        const bool match = name.nitems >= length &&
+                           std::strncmp(reinterpret_cast<const char*>(name.value), title, length) == 0;
+        XFree(name.value);
+        if (match && IsShown(display, root)) return root;
     }
     Window parent, rootReturn;
     Window* children = nullptr;
@@ -53,10 +66,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return 1;
+    if (!display) {
+        std::fprintf(stderr, "lumenfold-xkey: no X display\n");
+        return 1;
+    }
+    XSetErrorHandler(IgnoreErrors);
     const Window window = FindWindow(display, DefaultRootWindow(display), argv[1]);
     const KeySym keysym = XStringToKeysym(argv[2]);
     if (!window || keysym == NoSymbol) {
+        std::fprintf(stderr, "lumenfold-xkey: %s\n",
+                     window ? "unknown key name" : "no shown window with that title");
         XCloseDisplay(display);
         return 1;
     }
