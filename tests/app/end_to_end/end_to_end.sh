@@ -6,7 +6,14 @@
 set -euo pipefail
 lumenfold=$1 xkey=$2 check=$3 roms=$4 shipped=$5
 home=$(mktemp -d)
-trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$home"' EXIT
+cleanup() {
+  if [ -n "${pid:-}" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$home" 2>/dev/null || true
+}
+trap cleanup EXIT
 cp -r "$shipped/Panels" "$shipped/Backdrops" "$home/" 2>/dev/null || true
 
 wait_for() {  # wait_for SECONDS COMMAND...: polls until the command succeeds
