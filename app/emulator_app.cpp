@@ -64,6 +64,10 @@ void ChooseProgramDirectory(const char* argv0) {
 }  // namespace
 
 int CEmulatorApp::Run(int argc, char** argv) {
+    // Ctrl+C and SIGTERM end the program as usual; SDL would otherwise turn
+    // them into events nobody reads. (An environment setting, since SDL
+    // forgets its hints each time its last user shuts it down.)
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumenfold"));
     QApplication::setWindowIcon(dialogs::ProgramIcon());

@@ -8,7 +8,7 @@ lumenfold=$1 xkey=$2 check=$3 roms=$4 shipped=$5
 home=$(mktemp -d)
 cleanup() {
   if [ -n "${pid:-}" ]; then
-    kill "$pid" 2>/dev/null || true
+    kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
   rm -rf "$home" 2>/dev/null || true
