@@ -85,7 +85,7 @@ static_list:
     dvg_text_at 40, 720, 1, "2000"
     dvg_text_at 40, 660, 1, "2400"
     dvg_text_at 40, 600, 1, "2800"
-    dvg_text_at 40, 560, 1, "2C08                       RND"
+    dvg_text_at 40, 560, 1, "2C08      RND"
     dvg_text_at 40, 520, 1, "0200=     0300=     3C04="
     dvg_text_at 40, 480, 1, "SOUND"
     dvg_text_at 780, 720, 1, "FRAME"
@@ -423,15 +423,8 @@ machine_draw:
     port_row 720, VG_STATUS
     port_row 660, IN_COIN
     switch_row 600, SWITCHES
-    vg_at VALUE_X, 560, 1
-    lda SWITCHES2
-    pha
-    jsr vg_bits8s
-    lda #' '
-    jsr vg_char
-    pla
-    jsr vg_hex
-    hex_at 784, 560, RANDOM
+    hex_at VALUE_X, 560, SWITCHES2
+    hex_at 376, 560, RANDOM
     hex_at 160, 520, PAGE_A
     hex_at 400, 520, PAGE_B
     hex_at 640, 520, page_value
