@@ -65,7 +65,7 @@ struct CoreState {
     const MemoryWriteHandler* writeTable = nullptr;
     // Per 256-byte page: which tables have a range touching it.
     std::array<uint8_t, 256> pageHandlers{};
-    Cpu6502Context context{};
+    alignas(4) Cpu6502Context context{};  // aligned, so its 16- and 32-bit fields are too
     uint32_t sliceBudget = 0;
     uint32_t budgetLeft = 0;  // CyclesDone = sliceBudget - budgetLeft
 };

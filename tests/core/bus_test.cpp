@@ -129,7 +129,7 @@ TEST_F(BusPrograms, ReadModifyWriteReadsOnceThenWritesTheNewValueOnce) {
     }
     // The first INC at 0xC002: the handler sees PC after the operand and
     // the cycles of LDX # and INC abs.
-    EXPECT_EQ(g_log[0].seen.pc, 0xC005);
+    EXPECT_EQ(uint16_t(g_log[0].seen.pc), 0xC005);
     EXPECT_EQ(g_log[0].cyclesDone, 2u + 6u);
 }
 

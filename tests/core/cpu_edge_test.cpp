@@ -36,7 +36,7 @@ protected:
 TEST_F(CpuEdge, BudgetZeroRunsNothing) {
     Poke(0x0200, {0xA9, 0x01});
     EXPECT_EQ(Cpu6502::Execute(0), Cpu6502::kBudgetExhausted);
-    EXPECT_EQ(Ctx().pc, 0x0200);
+    EXPECT_EQ(uint16_t(Ctx().pc), 0x0200);
     EXPECT_EQ(Cpu6502::CyclesDone(), 0u);
     Poke(0x0200, {0x02});
     EXPECT_EQ(Cpu6502::Execute(0), 0x0200u) << "an undefined opcode is reported before the budget test";
@@ -46,12 +46,12 @@ TEST_F(CpuEdge, BudgetStopsBeforeAnInstructionThatDoesNotFit) {
     Poke(0x0200, {0xA9, 0x01, 0xA9, 0x02, 0xAD, 0x00, 0x30});
     EXPECT_EQ(Cpu6502::Execute(5), Cpu6502::kBudgetExhausted);
     EXPECT_EQ(Cpu6502::CyclesDone(), 4u);
-    EXPECT_EQ(Ctx().pc, 0x0204);
+    EXPECT_EQ(uint16_t(Ctx().pc), 0x0204);
     EXPECT_EQ(Ctx().a, 0x02);
     // The leftover cycle is not carried over; CyclesDone restarts.
     EXPECT_EQ(Cpu6502::Execute(4), Cpu6502::kBudgetExhausted);
     EXPECT_EQ(Cpu6502::CyclesDone(), 4u);
-    EXPECT_EQ(Ctx().pc, 0x0207);
+    EXPECT_EQ(uint16_t(Ctx().pc), 0x0207);
 }
 
 struct CostCase {
@@ -209,7 +209,7 @@ TEST_F(CpuEdge, NmiIsTakenWithISetAndLeavesThePendingFlag) {
     Ctx().p = 0x24;
     Ctx().irqPending = 1;
     EXPECT_EQ(Cpu6502::Nmi(), 0);
-    EXPECT_EQ(Ctx().pc, 0xA000);
+    EXPECT_EQ(uint16_t(Ctx().pc), 0xA000);
     EXPECT_EQ(Ctx().irqPending, 1);
     EXPECT_EQ(Ctx().s, 0xFC);
 }
@@ -220,10 +220,10 @@ TEST_F(CpuEdge, ResetStateTakesAnIrqAtOnce) {
     Cpu6502::Reset();
     EXPECT_EQ(Ctx().p, 0x22);
     EXPECT_EQ(Ctx().s, 0xFF);
-    EXPECT_EQ(Ctx().pc, 0x0200);
+    EXPECT_EQ(uint16_t(Ctx().pc), 0x0200);
     EXPECT_EQ(Ctx().irqPending, 0);
     EXPECT_EQ(Cpu6502::Irq(), 0);
-    EXPECT_EQ(Ctx().pc, 0x9000);
+    EXPECT_EQ(uint16_t(Ctx().pc), 0x9000);
     EXPECT_EQ(Stack(0xFD), 0x22);
 }
 
@@ -246,7 +246,7 @@ TEST_F(CpuEdge, UndefinedOpcodeStopsOnEveryCallButInterruptsStillWork) {
     Poke(0x6000, {0x02});
     Poke(0xA000, {0xE6, 0x40, 0x40});  // NMI: INC $40; RTI
     EXPECT_EQ(Cpu6502::Execute(100), 0x6000u);
-    EXPECT_EQ(Ctx().pc, 0x6000);
+    EXPECT_EQ(uint16_t(Ctx().pc), 0x6000);
     EXPECT_EQ(Cpu6502::Execute(100), 0x6000u);
     EXPECT_EQ(Cpu6502::CyclesDone(), 0u);
     Cpu6502::Nmi();
@@ -308,7 +308,7 @@ TEST_F(CpuEdge, ContextRecordIsTwentyBytesAndOnlyRegistersAreApplied) {
     uint8_t out[20];
     std::memcpy(out, &saved, 20);
     EXPECT_EQ(std::memcmp(out + 12, registers, 8), 0);
-    EXPECT_EQ(Ctx().pc, 0x1234);
+    EXPECT_EQ(uint16_t(Ctx().pc), 0x1234);
     EXPECT_EQ(Ctx().irqPending, 1);
 }
 
