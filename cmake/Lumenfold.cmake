@@ -23,5 +23,11 @@ function(lumenfold_test name)
       LUMENFOLD_TESTDATA="${LUMENFOLD_TESTDATA}"
       LUMENFOLD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       LUMENFOLD_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(LUMENFOLD_SANITIZE)
+    # Leaks kept by system libraries are suppressed (see lsan.supp).
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
