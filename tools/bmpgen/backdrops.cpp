@@ -128,7 +128,7 @@ CCanvas AsteroidsDeluxe(int w, int h) {
         const double x0 = px + std::cos(a0) * pr * 1.7, y0 = py + std::sin(a0) * pr * 0.35;
         const double x1 = px + std::cos(a1) * pr * 1.7, y1 = py + std::sin(a1) * pr * 0.35;
         const bool behind = std::sin(a0) < 0 && std::hypot(x0 - px, y0 - py) < pr;
-        if (!behind) c.Line(x0, y0, x1, y1, 1.2, {34, 60, 100}, 0.8);
+        if (!behind) c.Line(x0, y0, x1, y1, 1.2, {22, 38, 64}, 0.7);
     }
     return c;
 }
