@@ -10,6 +10,9 @@ namespace {
 constexpr int R = kMonoRate;
 constexpr double kPeak = 0.86;  // leaves head room below the 8-bit rails
 constexpr double kLoudest = 0.32;  // RMS cap, so pure tones do not drown the noises
+// The player's default mode plays resources at 11025 Hz by dropping every
+// other sample; keeping the sounds below this leaves little to fold back.
+constexpr double kBandEdge = 5000.0;
 
 // Brings a sound to its level: peaks at kPeak unless that would make it
 // louder (in RMS) than kLoudest.
@@ -24,6 +27,7 @@ void Level(Buffer& b) {
 // A sound played once ends in a short fade, so that its last sample meets
 // the silence that follows without a click.
 Buffer Finished(Buffer b) {
+    SteepLowPass(b, R, kBandEdge);
     const size_t fade = std::min(b.size(), Samples(0.006, R));
     for (size_t i = 0; i < fade; ++i) b[b.size() - 1 - i] *= static_cast<float>(i) / fade;
     Level(b);
@@ -37,6 +41,7 @@ Buffer LevelledLoop(Buffer b) {
 }
 
 Buffer FinishedLoop(Buffer b, double crossfade = 0.08) {
+    SteepLowPass(b, R, kBandEdge);
     MakeLoop(b, R, crossfade);
     Level(b);
     return b;

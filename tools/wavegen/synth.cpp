@@ -112,6 +112,35 @@ void HighPass(Buffer& b, int rate, double cutoff) {
     }
 }
 
+namespace {
+
+// One low-pass biquad section (the audio cookbook's form).
+void LowPassBiquad(Buffer& b, int rate, double cutoff, double q) {
+    const double w = 2.0 * kPi * cutoff / rate;
+    const double alpha = std::sin(w) / (2.0 * q);
+    const double cosw = std::cos(w);
+    const double a0 = 1.0 + alpha;
+    const double b0 = (1.0 - cosw) / 2.0 / a0, b1 = (1.0 - cosw) / a0, b2 = b0;
+    const double a1 = -2.0 * cosw / a0, a2 = (1.0 - alpha) / a0;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    for (float& s : b) {
+        const double x = s;
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        s = static_cast<float>(y);
+    }
+}
+
+}  // namespace
+
+void SteepLowPass(Buffer& b, int rate, double cutoff) {
+    LowPassBiquad(b, rate, cutoff, 0.5412);
+    LowPassBiquad(b, rate, cutoff, 1.3066);
+}
+
 void BandPass(Buffer& b, int rate, const Curve& centre, double q) {
     double low = 0.0, band = 0.0;
     const double damping = 1.0 / q;

@@ -46,6 +46,10 @@ Buffer SteppedNoise(double seconds, int rate, uint32_t seed, const Curve& freque
 void LowPass(Buffer& b, int rate, const Curve& cutoff);
 void LowPass(Buffer& b, int rate, double cutoff);
 void HighPass(Buffer& b, int rate, double cutoff);
+// Fourth-order Butterworth low-pass (two biquads): keeps a sound below
+// `cutoff` so that taking every other sample (the 11025 Hz mode of the
+// player) does not fold its highs back as whistles.
+void SteepLowPass(Buffer& b, int rate, double cutoff);
 // Resonant band-pass (state-variable filter).
 void BandPass(Buffer& b, int rate, const Curve& centre, double q);
 
