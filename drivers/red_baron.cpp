@@ -1,6 +1,10 @@
 #include "drivers/red_baron.h"
 
+#include "core/app_settings.h"
+#include "core/random_byte.h"
 #include "drivers/machine_texts.h"
+#include "platform/input_state.h"
+#include "sound/sample_player.h"
 
 namespace {
 
@@ -20,14 +24,56 @@ const RomImage kRomList[] = {
 
 const SampleSlot kSamples[] = {{0, 340}, {1, 341}, {2, 339}, {3, 338}, {4, 347}, {5, 279}};
 
-// Memory map: the read and write handlers are added here, in table order.
+constexpr uint32_t kInputPort = 0x0800;
+constexpr uint32_t kSoundChip = 0x1810;
+constexpr uint32_t kStick = 0x1818;
+constexpr uint32_t kRandomNumber = 0x181A;
+
 const MemoryReadHandler kReadTable[] = {
+    {0x0800, 0x0800, CRedBaron::ReadInputPort, nullptr},
+    {0x0A00, 0x0A00, CAvgBoard::ReadSwitchBank1, nullptr},
+    {0x0C00, 0x0C00, CAvgBoard::ReadSwitchBank2, nullptr},
+    {0x1806, 0x1806, CAvgBoard::ReadMathboxHigh, nullptr},
+    {0x1804, 0x1804, CAvgBoard::ReadMathboxLow, nullptr},
+    {0x1800, 0x1800, CAvgBoard::ReadMathboxStatus, nullptr},
+    {0x1802, 0x1802, CRedBaron::ReadButtons, nullptr},
+    {0x1810, 0x181F, CRedBaron::ReadSoundChip, nullptr},
     {kMemoryMapEnd, kMemoryMapEnd, nullptr, nullptr},
 };
 
 const MemoryWriteHandler kWriteTable[] = {
+    {0x1000, 0x1000, CAvgBoard::WriteCoinCounter, nullptr},
+    {0x1200, 0x1200, CAvgBoard::WriteVectorStart, nullptr},
+    {0x1600, 0x1600, CAvgBoard::WriteStore, nullptr},
+    {0x1810, 0x181F, CRedBaron::WriteSoundChip, nullptr},
+    {0x1860, 0x187F, CAvgBoard::WriteMathboxCommand, nullptr},
+    {0x1808, 0x1808, CRedBaron::WriteOutputLatch, nullptr},
     {kMemoryMapEnd, kMemoryMapEnd, nullptr, nullptr},
 };
+
+// Key slots.
+constexpr int kKeyCoin = 0;
+constexpr int kKeyStart = 1;
+constexpr int kKeyUp = 2;
+constexpr int kKeyDown = 3;
+constexpr int kKeyLeft = 4;
+constexpr int kKeyRight = 5;
+constexpr int kKeyFire = 6;
+
+// Stick values: centred, and pushed by a key.
+constexpr int kStickCentre = 0x40;
+constexpr int kStickLow = 0x23;
+constexpr int kStickHigh = 0x5A;
+
+// Output-latch bits.
+constexpr uint8_t kLatchStickAcross = 0x01;
+constexpr uint8_t kLatchSlot4 = 0x02;
+constexpr uint8_t kLatchSlot1 = 0x04;
+constexpr uint8_t kLatchSoundsOff = 0x08;
+constexpr uint8_t kLatchSlot5 = 0xF0;
+
+constexpr int kSlotEngine = 0;
+constexpr int kSlotLastDriver = 5;
 
 const MachineDescription kDescription = {
     .name = "Red Baron",
@@ -80,15 +126,125 @@ const MachineDescription kDescription = {
 
 const MachineDescription& CRedBaron::Describe() { return kDescription; }
 
-CRedBaron::CRedBaron() : CMachine(kDescription) {}
+CRedBaron::CRedBaron() : CAvgBoard(kDescription) {}
 
 void CRedBaron::OnResetLatches() {
     uint8_t* memory = Memory();
-    memory[0x0800] = 0;
+    memory[kInputPort] = 0;
 }
 
 void CRedBaron::OnInit() {
     m_stickX = 127;
     m_stickY = 127;
     m_stickSelect = 0;
+}
+
+// ---- inputs ----------------------------------------------------------------------
+
+uint32_t CRedBaron::ReadInputPort(uint32_t address, const MemoryReadHandler& entry) {
+    CRedBaron& board = static_cast<CRedBaron&>(Board(entry));
+    uint8_t value = static_cast<uint8_t>(board.Byte(address) | 0x02);
+    const bool coin = board.KeyDown(kKeyCoin) || board.PanelCoinHeld();
+    value = coin ? (value & ~0x01) : (value | 0x01);
+    if (board.VectorGeneratorHalted()) value |= 0x40;
+    return board.Byte(address) = value;
+}
+
+// Fire and start follow the keys at the moment of the read, as the
+// keyboard of our own window has them, not the key table.
+uint32_t CRedBaron::ReadButtons(uint32_t address, const MemoryReadHandler& entry) {
+    CRedBaron& board = static_cast<CRedBaron&>(Board(entry));
+    uint8_t value = 0;
+    if (platform::LiveKeyDown(board.KeyCode(kKeyFire)) || platform::g_inputState.joy[0].button1) value |= 0x80;
+    if (platform::LiveKeyDown(board.KeyCode(kKeyStart))) value |= 0x40;
+    return board.Byte(address) = value;
+}
+
+uint8_t CRedBaron::ReadStick() {
+    const platform::JoystickState& joy = platform::g_inputState.joy[0];
+    m_stickX = (joy.left || joy.right) ? joy.x / 2 : kStickCentre;
+    if (KeyDown(kKeyLeft)) m_stickX = kStickLow;
+    if (KeyDown(kKeyRight)) m_stickX = kStickHigh;
+    m_stickY = (joy.up || joy.down) ? joy.y / 2 : kStickCentre;
+    if (KeyDown(kKeyUp)) m_stickY = kStickLow;
+    if (KeyDown(kKeyDown)) m_stickY = kStickHigh;
+    return static_cast<uint8_t>(m_stickSelect == 1 ? m_stickX : m_stickY);
+}
+
+uint32_t CRedBaron::ReadSoundChip(uint32_t address, const MemoryReadHandler& entry) {
+    CRedBaron& board = static_cast<CRedBaron&>(Board(entry));
+    switch (address) {
+        case kStick: return board.Byte(address) = board.ReadStick();
+        case kRandomNumber: return board.Byte(address) = core::RandomByte();
+        default: return board.Byte(address);
+    }
+}
+
+// ---- sounds ------------------------------------------------------------------------
+
+void CRedBaron::WriteOutputLatch(uint32_t address, uint32_t value, const MemoryWriteHandler& entry) {
+    CRedBaron& board = static_cast<CRedBaron&>(Board(entry));
+    board.Byte(address) = static_cast<uint8_t>(value);
+    board.OutputLatch(static_cast<uint8_t>(value));
+}
+
+void CRedBaron::OutputLatch(uint8_t v) {
+    m_stickSelect = v & kLatchStickAcross;
+    if (v & kLatchSoundsOff) {
+        if (m_soundsActive) {
+            m_soundsActive = 0;
+            StopSlots(0, kSlotLastDriver);
+        }
+        return;
+    }
+    m_soundsActive = 1;
+    if (!core::g_appSettings.gameSounds) return;
+    if (v & kLatchSlot5) ToggleLatch(5, false);
+    if (v & kLatchSlot1) ToggleLatch(1, true);
+    if (v & kLatchSlot4) ToggleLatch(4, false);
+}
+
+void CRedBaron::ToggleLatch(int slot, bool restart) {
+    if (m_soundLatch[slot]) {
+        m_soundLatch[slot] = 0;
+        return;
+    }
+    if (restart) {
+        PlayRestarting(slot);
+    } else {
+        PlayOnce(slot);
+    }
+    m_soundLatch[slot] = 1;
+}
+
+int CRedBaron::EngineFrequency(uint8_t pitch, bool sampleRate22k) {
+    return 12350 + (sampleRate22k ? 22050 : 11025) - 50 * pitch;
+}
+
+void CRedBaron::WriteSoundChip(uint32_t address, uint32_t value, const MemoryWriteHandler& entry) {
+    CRedBaron& board = static_cast<CRedBaron&>(Board(entry));
+    board.Byte(address) = static_cast<uint8_t>(value);
+    board.SoundChip(address, static_cast<uint8_t>(value));
+}
+
+void CRedBaron::SoundChip(uint32_t address, uint8_t v) {
+    if (!core::g_appSettings.gameSounds) return;
+    if (address - kSoundChip >= 8) return;
+    m_soundRegs[address - kSoundChip] = v;
+    if (v == 0) return;
+    const uint8_t* p = m_soundRegs;
+    if (p[4] == 0x54 && p[5] == 0xA4 && p[6] == 0xF7 && p[7] == 0xA1) PlayOnce(3);
+    if (p[1] == 0xA4) {
+        if (!m_soundLatch[2]) {
+            PlayRestarting(2);
+            m_soundLatch[2] = 1;
+        }
+    } else {
+        m_soundLatch[2] = 0;
+    }
+    if (p[7] == 0xA1) {
+        m_engineFrequency = EngineFrequency(p[6], core::g_appSettings.sampleRate22k != 0);
+        PlayLooping(kSlotEngine);
+        sound::g_samplePlayer.SetFrequency(kSlotEngine, static_cast<uint32_t>(m_engineFrequency));
+    }
 }

@@ -1,0 +1,201 @@
+#include "avg_driver_support.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "core/app_settings.h"
+#include "core/cpu6502.h"
+#include "core/program_dir.h"
+#include "platform/audio_device.h"
+#include "platform/input_state.h"
+#include "resources/resources.h"
+
+namespace avg_test {
+
+namespace {
+
+// The one sample player of the process gets a headless device once: the
+// mixer runs only when a test pulls frames, so a sound stays playing until
+// DrainSounds lets it end.
+platform::CHeadlessAudioDevice* g_device = nullptr;
+
+void PrepareSamplePlayer() {
+    if (g_device) return;
+    auto device = std::make_unique<platform::CHeadlessAudioDevice>();
+    g_device = device.get();
+    sound::g_samplePlayer.SetWaveResourceLookup(&resources::FindWaveResource);
+    sound::g_samplePlayer.Create(std::move(device));
+    sound::g_samplePlayer.LoadResourceSample(sound::kSlotCoinCounter, sound::kWaveCoinCounter);
+}
+
+std::vector<uint8_t> ReadProbeImage() {
+    std::ifstream file(LUMENFOLD_AVG_PROBE, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+constexpr int kProbeSliceCycles = 2000;
+constexpr int kProbeMaxSlices = 200;
+
+}  // namespace
+
+void AvgDriverTest::SetUp() {
+    std::random_device random;
+    m_home = std::filesystem::temp_directory_path() /
+             ("lumenfold-avg-" + std::to_string(random()) + "-" + std::to_string(random()));
+    std::filesystem::create_directories(m_home);
+    core::SetProgramDirectory(m_home.string());
+    core::g_appSettings.SetDefaults();
+    const std::string roms = std::string(LUMENFOLD_DEMO_ROMS) + "/";
+    core::CopyToField(core::g_appSettings.romPath, roms.c_str());
+    core::g_appSettings.speedRegulation = 0;
+    platform::g_inputState.Reset();
+    platform::ClearLiveKeys();
+    m_scope = std::make_unique<platform::ScopedAlertSink>(m_alerts);
+
+    PrepareSamplePlayer();
+    Player().StopAll();
+    m_machine = CreateMachine(m_index);
+    ASSERT_NE(m_machine, nullptr);
+    ASSERT_EQ(m_machine->Init(), 1) << "the demo ROM set in " << roms;
+    ASSERT_TRUE(m_alerts.Texts().empty());
+}
+
+void AvgDriverTest::TearDown() {
+    Player().StopAll();
+    if (m_machine) {
+        if (m_display && m_machine->m_display == m_display.get()) m_machine->m_display = nullptr;
+        DestroyMachine(m_index, m_machine);
+    }
+    m_display.reset();
+    platform::g_inputState.Reset();
+    platform::ClearLiveKeys();
+    m_scope.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(m_home, ec);
+}
+
+std::string AvgDriverTest::DemoRomPath(const char* file) const {
+    return std::string(LUMENFOLD_DEMO_ROMS) + "/" + file;
+}
+
+void AvgDriverTest::StartProbe() {
+    const std::vector<uint8_t> image = ReadProbeImage();
+    ASSERT_FALSE(image.empty()) << "the probe image " << LUMENFOLD_AVG_PROBE;
+    std::copy(image.begin(), image.end(), Memory() + kProbeStart);
+    Memory()[kProbeCommand] = 0;
+    Cpu6502Context& cpu = Cpu6502::Context();
+    cpu.pc = kProbeStart;
+    cpu.p |= Cpu6502::kFlagI;
+}
+
+void AvgDriverTest::Command(uint8_t command, uint16_t address, uint8_t value) {
+    uint8_t* memory = Memory();
+    const uint8_t done = memory[kProbeDone];
+    memory[kProbeAddress] = static_cast<uint8_t>(address);
+    memory[kProbeAddress + 1] = static_cast<uint8_t>(address >> 8);
+    memory[kProbeValue] = value;
+    memory[kProbeCommand] = command;
+    for (int slice = 0; slice < kProbeMaxSlices && memory[kProbeCommand] != 0; ++slice) {
+        ASSERT_EQ(Cpu6502::Execute(kProbeSliceCycles), Cpu6502::kBudgetExhausted);
+        m_machine->m_cycleCount += static_cast<int32_t>(Cpu6502::CyclesDone());
+    }
+    ASSERT_EQ(memory[kProbeCommand], 0) << "the probe did not finish command " << int(command);
+    ASSERT_EQ(memory[kProbeDone], static_cast<uint8_t>(done + 1));
+}
+
+uint8_t AvgDriverTest::Read(uint16_t address) {
+    Command(1, address, 0);
+    return Memory()[kProbeResult];
+}
+
+void AvgDriverTest::Write(uint16_t address, uint8_t value) { Command(2, address, value); }
+
+void AvgDriverTest::WriteAll(uint16_t address, const std::vector<uint8_t>& values) {
+    for (size_t i = 0; i < values.size(); ++i) Write(static_cast<uint16_t>(address + i), values[i]);
+}
+
+std::pair<uint8_t, uint8_t> AvgDriverTest::ReadBackToBack(uint16_t address, int times) {
+    Command(3, address, static_cast<uint8_t>(times));
+    return {Memory()[kProbeResult], Memory()[kProbeResult + 1]};
+}
+
+void AvgDriverTest::Idle(int blocks) { Command(4, 0, static_cast<uint8_t>(blocks)); }
+
+void AvgDriverTest::PressKeySlot(int slot, bool down) { platform::SetKey(m_machine->KeyCode(slot), down); }
+
+void AvgDriverTest::SetJoystick(int index, int x, int y, bool button1, bool button2) {
+    platform::JoystickState& joy = platform::g_inputState.joy[index];
+    joy.present = 1;
+    joy.x = x;
+    joy.y = y;
+    joy.left = x < platform::kJoystickLowThreshold;
+    joy.right = x > platform::kJoystickHighThreshold;
+    joy.up = y < platform::kJoystickLowThreshold;
+    joy.down = y > platform::kJoystickHighThreshold;
+    joy.button1 = button1;
+    joy.button2 = button2;
+}
+
+void AvgDriverTest::DrainSounds() {
+    std::vector<int16_t> block(sound::kMixBlockFrames * sound::kMixChannels);
+    // Ten seconds of sound is longer than any of the machines' one-shot samples.
+    for (int i = 0; i < 10 * sound::kMixRate / sound::kMixBlockFrames; ++i) {
+        g_device->Pull(block.data(), sound::kMixBlockFrames);
+    }
+}
+
+std::vector<int> AvgDriverTest::PlayingSlots() {
+    std::vector<int> slots;
+    for (int slot = 0; slot < 16; ++slot) {
+        if (Playing(slot)) slots.push_back(slot);
+    }
+    return slots;
+}
+
+void AvgDriverTest::WriteBusyProgram() {
+    std::vector<uint16_t> words = {0x7000};  // SCAL: 255/256
+    for (int i = 0; i < 8; ++i) {
+        const uint16_t dx = (i % 2 == 0) ? 3000 : static_cast<uint16_t>(-3000 & 0x1FFF);
+        words.push_back(0x0000);              // VCTR dy = 0
+        words.push_back(static_cast<uint16_t>(0xE000 | dx));  // intensity field 7
+    }
+    words.push_back(0x2000);  // HALT
+    for (size_t i = 0; i < words.size(); ++i) {
+        Memory()[0x2000 + 2 * i] = static_cast<uint8_t>(words[i]);
+        Memory()[0x2001 + 2 * i] = static_cast<uint8_t>(words[i] >> 8);
+    }
+}
+
+display::AvgInterpreter& AvgDriverTest::AttachDisplay() {
+    m_display = std::make_unique<display::AvgInterpreter>();
+    m_display->Create(Memory(), nullptr, display::WindowRect{0, 0, 58, 40}, 580, 400);
+    m_display->Layout(display::WindowRect{0, 0, 58, 40});
+    m_machine->m_display = m_display.get();
+    return *m_display;
+}
+
+void AvgDriverTest::RunFrames(platform::CClock& clock, int frames, int maxSeconds,
+                              const std::function<void(const display::CVectorDisplay&)>& lastFrame) {
+    CMachine& machine = *m_machine;
+    machine.SetClock(&clock);
+    const int64_t maxSlices = static_cast<int64_t>(maxSeconds) * 250;
+    machine.SetFrameObserver([&machine, frames, &lastFrame](int64_t drawn) {
+        if (drawn < frames) return;
+        if (lastFrame && drawn == frames) lastFrame(*machine.m_display);
+        machine.m_running = 0;
+    });
+    // The loop stops itself on the frame count; a program that stopped
+    // drawing ends by the time limit, checked by a periodic timer of the clock.
+    const int guard = clock.StartPeriodicTimer(100, [&machine, maxSlices](int) {
+        if (machine.m_totals.slices >= maxSlices) machine.m_running = 0;
+    });
+    machine.m_running = 1;
+    machine.Run();
+    clock.StopPeriodicTimer(guard);
+    machine.SetFrameObserver(nullptr);
+    machine.SetClock(nullptr);
+}
+
+}  // namespace avg_test

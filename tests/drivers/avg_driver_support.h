@@ -1,0 +1,97 @@
+// Fixture of the tests of the three analog vector generator drivers
+// (Battlezone, Red Baron, Tempest): a fresh program directory per test, the
+// machine made ready on the demo ROM set, the real sample player on a
+// headless device with the program's own sounds, and the port probe
+// (avg_probe/probe.s) loaded into RAM so that the tests' port accesses are
+// made by the 6502 through the machine's handler tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/avg_interpreter.h"
+#include "drivers/registry.h"
+#include "platform/alert.h"
+#include "platform/clock.h"
+#include "sound/sample_player.h"
+
+namespace avg_test {
+
+constexpr int kBattlezone = 3;
+constexpr int kRedBaron = 4;
+constexpr int kTempest = 5;
+
+class AvgDriverTest : public ::testing::Test {
+protected:
+    explicit AvgDriverTest(int index) : m_index(index) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    CMachine& Machine() { return *m_machine; }
+    uint8_t* Memory() { return m_machine->Memory(); }
+
+    // Hands the processor to the probe (after Init, or after a Reset).
+    void StartProbe();
+    // One access each, made by the probe.
+    uint8_t Read(uint16_t address);
+    void Write(uint16_t address, uint8_t value);
+    void WriteAll(uint16_t address, const std::vector<uint8_t>& values);
+    // `times` reads back to back; the first and the last value read.
+    std::pair<uint8_t, uint8_t> ReadBackToBack(uint16_t address, int times);
+    // Lets about 256 x `blocks` cycles pass.
+    void Idle(int blocks);
+
+    // Keys by key slot of the machine; the joysticks.
+    void PressKeySlot(int slot, bool down = true);
+    static void SetJoystick(int index, int x, int y, bool button1 = false, bool button2 = false);
+
+    static sound::CSamplePlayer& Player() { return sound::g_samplePlayer; }
+    static bool Playing(int slot) { return Player().IsPlaying(slot); }
+    // Lets the mixer run until every sound that plays once has ended.
+    static void DrainSounds();
+    // Slots 0..15 that are playing.
+    static std::vector<int> PlayingSlots();
+
+    // A generator program at 0x2000 that keeps it busy for some 24,000
+    // cycles: eight long vectors at full scale.
+    void WriteBusyProgram();
+
+    // A display object for the start handler, as Run would own it.
+    display::AvgInterpreter& AttachDisplay();
+
+    // Runs the machine's own loop on this thread until `frames` frames have
+    // been drawn (or the emulated time passes `maxSeconds`), on `clock`.
+    // `lastFrame` sees the display right after the last frame was drawn.
+    void RunFrames(platform::CClock& clock, int frames, int maxSeconds = 60,
+                   const std::function<void(const display::CVectorDisplay&)>& lastFrame = nullptr);
+
+    std::vector<std::string> Alerts() const { return m_alerts.Texts(); }
+    std::string DemoRomPath(const char* file) const;
+
+private:
+    void Command(uint8_t command, uint16_t address, uint8_t value);
+
+    int m_index;
+    CMachine* m_machine = nullptr;
+    std::unique_ptr<display::AvgInterpreter> m_display;
+    std::filesystem::path m_home;
+    platform::RecordingAlertSink m_alerts;
+    std::unique_ptr<platform::ScopedAlertSink> m_scope;
+};
+
+// The probe's mailbox in page zero.
+constexpr uint16_t kProbeCommand = 0xF0;
+constexpr uint16_t kProbeAddress = 0xF1;
+constexpr uint16_t kProbeValue = 0xF3;
+constexpr uint16_t kProbeResult = 0xF4;
+constexpr uint16_t kProbeDone = 0xF6;
+constexpr uint16_t kProbeStart = 0x0500;
+
+}  // namespace avg_test
