@@ -16,17 +16,18 @@ namespace avg_test {
 
 namespace {
 
-// The one sample player of the process gets a headless device once: the
+// The one sample player of the process plays on a headless device: the
 // mixer runs only when a test pulls frames, so a sound stays playing until
-// DrainSounds lets it end.
-platform::CHeadlessAudioDevice* g_device = nullptr;
+// DrainSounds lets it end. Other driver tests in this program may have given
+// the player its device already; that one is used then, and the device is
+// always looked up afresh, since a later fixture may replace it.
+platform::CHeadlessAudioDevice* CurrentDevice() {
+    return dynamic_cast<platform::CHeadlessAudioDevice*>(sound::g_samplePlayer.Device());
+}
 
 void PrepareSamplePlayer() {
-    if (g_device) return;
-    auto device = std::make_unique<platform::CHeadlessAudioDevice>();
-    g_device = device.get();
     sound::g_samplePlayer.SetWaveResourceLookup(&resources::FindWaveResource);
-    sound::g_samplePlayer.Create(std::move(device));
+    if (!CurrentDevice()) sound::g_samplePlayer.Create(std::make_unique<platform::CHeadlessAudioDevice>());
     sound::g_samplePlayer.LoadResourceSample(sound::kSlotCoinCounter, sound::kWaveCoinCounter);
 }
 
@@ -142,7 +143,7 @@ void AvgDriverTest::DrainSounds() {
     std::vector<int16_t> block(sound::kMixBlockFrames * sound::kMixChannels);
     // Ten seconds of sound is longer than any of the machines' one-shot samples.
     for (int i = 0; i < 10 * sound::kMixRate / sound::kMixBlockFrames; ++i) {
-        g_device->Pull(block.data(), sound::kMixBlockFrames);
+        CurrentDevice()->Pull(block.data(), sound::kMixBlockFrames);
     }
 }
 
