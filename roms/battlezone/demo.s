@@ -266,8 +266,12 @@ build_list:
 
     DEMO_PORT_VALUE VALUE_X, 80, IN0
     DEMO_PORT_VALUE VALUE_X, 62, CONTROLS
-    DEMO_PORT_VALUE VALUE_X, 44, SWITCHES_1
-    DEMO_PORT_VALUE VALUE_X, 26, SWITCHES_2
+    DEMO_VALUE_AT VALUE_X, 44
+    lda SWITCHES_1
+    jsr avg_hex
+    DEMO_VALUE_AT VALUE_X, 26
+    lda SWITCHES_2
+    jsr avg_hex
     DEMO_VALUE_AT VALUE_X, 8
     lda RANDOM
     jsr avg_hex

@@ -164,7 +164,7 @@ move_shape:
     sta shape_yaw
     lda stick_y
     sec
-    sbc #$40
+    sbc #$40 - 20               ; a slight tilt at rest
     sta shape_pitch
     rts
 
@@ -220,16 +220,24 @@ build_list:
     sta avg_ptr+1
     EMIT_JSRL fixed_picture
 
-    DEMO_PORT_VALUE VALUE_X, 92, IN0
-    DEMO_PORT_VALUE VALUE_X, 74, BUTTONS
+    DEMO_VALUE_AT VALUE_X, 92
+    lda IN0
+    jsr avg_hex
+    DEMO_VALUE_AT VALUE_X, 74
+    lda BUTTONS
+    jsr avg_hex
     DEMO_VALUE_AT VALUE_X, 56
     lda stick_x
     jsr avg_hex
     DEMO_VALUE_AT VALUE_X, 38
     lda stick_y
     jsr avg_hex
-    DEMO_PORT_VALUE VALUE_X, 20, SWITCHES_1
-    DEMO_PORT_VALUE VALUE_X, 2, SWITCHES_2
+    DEMO_VALUE_AT VALUE_X, 20
+    lda SWITCHES_1
+    jsr avg_hex
+    DEMO_VALUE_AT VALUE_X, 2
+    lda SWITCHES_2
+    jsr avg_hex
     DEMO_VALUE_AT VALUE_X, -16
     lda RANDOM
     jsr avg_hex
@@ -342,10 +350,7 @@ fixed_picture:
     avg_text "SOUND"
     avg_at -220, -152
     SCAL 2, 0
-    avg_text "START CHOOSES  FIRE PLAYS"
-    avg_at -220, -172
-    SCAL 2, 0
-    avg_text "STICK TURNS  UP DOWN PITCH"
+    avg_text "START CHOOSES  FIRE PLAYS  STICK STEERS"
     RTSL
 
 text_self_test: avg_text "SELF TEST"

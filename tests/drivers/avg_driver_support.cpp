@@ -67,9 +67,15 @@ void AvgDriverTest::TearDown() {
     Player().StopAll();
     if (m_machine) {
         if (m_display && m_machine->m_display == m_display.get()) m_machine->m_display = nullptr;
+        if (m_panel && m_machine->m_controlPanel == m_panel.get()) {
+            m_machine->m_controlPanel = nullptr;
+            m_machine->m_panelDC = nullptr;
+        }
         DestroyMachine(m_index, m_machine);
     }
     m_display.reset();
+    m_panel.reset();
+    m_panelSurface.reset();
     platform::g_inputState.Reset();
     platform::ClearLiveKeys();
     m_scope.reset();
@@ -175,6 +181,17 @@ display::AvgInterpreter& AvgDriverTest::AttachDisplay() {
     m_display->Layout(display::WindowRect{0, 0, 58, 40});
     m_machine->m_display = m_display.get();
     return *m_display;
+}
+
+machine::CControlPanel& AvgDriverTest::AttachPanel() {
+    const std::string name = GetMachineName(m_index);
+    m_panelSurface = std::make_unique<platform::CWindowSurface>(16, machine::kPanelWidth, machine::kPanelPictureHeight);
+    m_panel = std::make_unique<machine::CControlPanel>(machine::CControlPanel::PicturePath(name),
+                                                       machine::PanelLayoutOf(name));
+    m_panel->SetHeight(machine::kPanelPictureHeight);
+    m_machine->m_controlPanel = m_panel.get();
+    m_machine->m_panelDC = m_panelSurface.get();
+    return *m_panel;
 }
 
 void AvgDriverTest::RunFrames(platform::CClock& clock, int frames, int maxSeconds,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "display/avg_interpreter.h"
+#include "machine/control_panel.h"
 #include "drivers/registry.h"
 #include "platform/alert.h"
 #include "platform/clock.h"
@@ -66,6 +67,10 @@ protected:
     // A display object for the start handler, as Run would own it.
     display::AvgInterpreter& AttachDisplay();
 
+    // The machine's control panel with its own layout, drawing into a panel
+    // window of its own, as Run would make it.
+    machine::CControlPanel& AttachPanel();
+
     // Runs the machine's own loop on this thread until `frames` frames have
     // been drawn (or the emulated time passes `maxSeconds`), on `clock`.
     // `lastFrame` sees the display right after the last frame was drawn.
@@ -81,6 +86,8 @@ private:
     int m_index;
     CMachine* m_machine = nullptr;
     std::unique_ptr<display::AvgInterpreter> m_display;
+    std::unique_ptr<platform::CWindowSurface> m_panelSurface;
+    std::unique_ptr<machine::CControlPanel> m_panel;
     std::filesystem::path m_home;
     platform::RecordingAlertSink m_alerts;
     std::unique_ptr<platform::ScopedAlertSink> m_scope;

@@ -219,6 +219,28 @@ TEST_F(BattlezoneTest, GameSoundsOffPlaysNothing) {
     EXPECT_TRUE(PlayingSlots().empty());
 }
 
+TEST_F(BattlezoneTest, StartLampFollowsLatchBitSixWhileThePanelIsShown) {
+    machine::CControlPanel& panel = AttachPanel();
+    Write(kLatch, 0x20);
+    EXPECT_TRUE(panel.LampLit(0)) << "bit 6 clear: lit";
+    Write(kLatch, 0x60);
+    EXPECT_FALSE(panel.LampLit(0));
+    core::g_appSettings.showPanel = 0;
+    Write(kLatch, 0x20);
+    EXPECT_FALSE(panel.LampLit(0)) << "a hidden panel is left alone";
+}
+
+TEST_F(BattlezoneTest, PanelCoinAndStartButton) {
+    machine::CControlPanel& panel = AttachPanel();
+    panel.HitTest(5, 20, true);
+    EXPECT_EQ(Read(kInput) & 0x01, 0) << "the coin switch";
+    panel.HitTest(20, 90, true);
+    EXPECT_EQ(Read(kInput) & 0x01, 1);
+    EXPECT_EQ(Read(kControls), 0x20) << "the start button";
+    panel.HitTest(20, 90, false);
+    EXPECT_EQ(Read(kControls), 0x00);
+}
+
 TEST_F(BattlezoneTest, CoinCounterClicks) {
     Write(0x1000, 0);
     EXPECT_FALSE(Playing(sound::kSlotCoinCounter));

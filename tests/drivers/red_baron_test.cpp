@@ -96,6 +96,10 @@ TEST_F(RedBaronTest, InputPortAndTheBitsTheLoopSets) {
     EXPECT_EQ(Read(kInput), 0x43) << "bit 1, coin idle (bit 0) and halted (no display)";
     PressKeySlot(0);
     EXPECT_EQ(Read(kInput) & 0x01, 0);
+    PressKeySlot(0, false);
+    machine::CControlPanel& panel = AttachPanel();
+    panel.HitTest(5, 20, true);
+    EXPECT_EQ(Read(kInput) & 0x01, 0) << "the panel's coin door";
 }
 
 TEST_F(RedBaronTest, SoundsOffBitStopsOnce) {

@@ -195,8 +195,24 @@ TEST_F(TempestTest, CoinCountersAndLamps) {
     Write(0x4000, 0x02);
     EXPECT_TRUE(Playing(sound::kSlotCoinCounter));
     EXPECT_EQ(Memory()[0x4000], 0x55) << "not stored";
+    machine::CControlPanel& panel = AttachPanel();
     Write(0x60E0, 0x02);
     EXPECT_EQ(Memory()[0x60E0], 0x02);
+    EXPECT_TRUE(panel.LampLit(0));
+    EXPECT_FALSE(panel.LampLit(1));
+    Write(0x60E0, 0x01);
+    EXPECT_FALSE(panel.LampLit(0));
+    EXPECT_TRUE(panel.LampLit(1));
+}
+
+TEST_F(TempestTest, PanelButtonsAreTheStartButtons) {
+    machine::CControlPanel& panel = AttachPanel();
+    panel.HitTest(20, 90, true);
+    EXPECT_EQ(Read(kButtons), 0x20);
+    panel.HitTest(20, 170, true);
+    EXPECT_EQ(Read(kButtons), 0x40);
+    panel.HitTest(5, 20, true);
+    EXPECT_EQ(Read(kInput) & 0x01, 0) << "the coin switch";
 }
 
 TEST_F(TempestTest, MathboxThroughItsPorts) {
