@@ -70,6 +70,11 @@ public:
         return *static_cast<CAvgBoard*>(entry.machine);
     }
 
+    // `value` with `bits` set or cleared.
+    static uint8_t WithBits(uint8_t value, uint8_t bits, bool set) {
+        return static_cast<uint8_t>(set ? (value | bits) : (value & ~bits));
+    }
+
     // Where a handler's value goes and comes from.
     uint8_t& Byte(uint32_t address) { return Memory()[address & 0xFFFF]; }
 };

@@ -33,6 +33,11 @@ constexpr Palette kBattlezonePalette = {
 };
 
 constexpr uint32_t kInputPort = 0x0800;
+// Input-port bits.
+constexpr uint8_t kInputCoin = 0x01;        // 0 while a coin goes in
+constexpr uint8_t kInputAlwaysSet = 0x2E;   // bits 1, 2, 3 and 5
+constexpr uint8_t kInputSelfTest = 0x10;    // 0 while the self-test switch is on
+constexpr uint8_t kInputHalted = 0x40;
 constexpr uint32_t kSoundChip = 0x1820;
 constexpr uint32_t kControlSwitches = 0x1828;
 constexpr uint32_t kRandomNumber = 0x182A;
@@ -156,12 +161,10 @@ void CBattlezone::OnResetLatches() {
 
 uint32_t CBattlezone::ReadInputPort(uint32_t address, const MemoryReadHandler& entry) {
     CBattlezone& board = static_cast<CBattlezone&>(Board(entry));
-    uint8_t value = board.Byte(address);
-    value |= 0x2E;
-    value = board.m_selfTest ? (value & ~0x10) : (value | 0x10);
-    const bool coin = board.KeyDown(kKeyCoin) || board.PanelCoinHeld();
-    value = coin ? (value & ~0x01) : (value | 0x01);
-    if (board.VectorGeneratorHalted()) value |= 0x40;
+    uint8_t value = static_cast<uint8_t>(board.Byte(address) | kInputAlwaysSet);
+    value = WithBits(value, kInputSelfTest, !board.m_selfTest);
+    value = WithBits(value, kInputCoin, !(board.KeyDown(kKeyCoin) || board.PanelCoinHeld()));
+    if (board.VectorGeneratorHalted()) value |= kInputHalted;
     return board.Byte(address) = value;
 }
 

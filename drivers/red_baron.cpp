@@ -25,6 +25,13 @@ const RomImage kRomList[] = {
 const SampleSlot kSamples[] = {{0, 340}, {1, 341}, {2, 339}, {3, 338}, {4, 347}, {5, 279}};
 
 constexpr uint32_t kInputPort = 0x0800;
+// Input-port bits.
+constexpr uint8_t kInputCoin = 0x01;        // 0 while a coin goes in
+constexpr uint8_t kInputAlwaysSet = 0x02;
+constexpr uint8_t kInputHalted = 0x40;
+// Button bits.
+constexpr uint8_t kButtonFire = 0x80;
+constexpr uint8_t kButtonStart = 0x40;
 constexpr uint32_t kSoundChip = 0x1810;
 constexpr uint32_t kStick = 0x1818;
 constexpr uint32_t kRandomNumber = 0x181A;
@@ -143,10 +150,9 @@ void CRedBaron::OnInit() {
 
 uint32_t CRedBaron::ReadInputPort(uint32_t address, const MemoryReadHandler& entry) {
     CRedBaron& board = static_cast<CRedBaron&>(Board(entry));
-    uint8_t value = static_cast<uint8_t>(board.Byte(address) | 0x02);
-    const bool coin = board.KeyDown(kKeyCoin) || board.PanelCoinHeld();
-    value = coin ? (value & ~0x01) : (value | 0x01);
-    if (board.VectorGeneratorHalted()) value |= 0x40;
+    uint8_t value = static_cast<uint8_t>(board.Byte(address) | kInputAlwaysSet);
+    value = WithBits(value, kInputCoin, !(board.KeyDown(kKeyCoin) || board.PanelCoinHeld()));
+    if (board.VectorGeneratorHalted()) value |= kInputHalted;
     return board.Byte(address) = value;
 }
 
@@ -155,8 +161,8 @@ uint32_t CRedBaron::ReadInputPort(uint32_t address, const MemoryReadHandler& ent
 uint32_t CRedBaron::ReadButtons(uint32_t address, const MemoryReadHandler& entry) {
     CRedBaron& board = static_cast<CRedBaron&>(Board(entry));
     uint8_t value = 0;
-    if (platform::LiveKeyDown(board.KeyCode(kKeyFire)) || platform::g_inputState.joy[0].button1) value |= 0x80;
-    if (platform::LiveKeyDown(board.KeyCode(kKeyStart))) value |= 0x40;
+    if (platform::LiveKeyDown(board.KeyCode(kKeyFire)) || platform::g_inputState.joy[0].button1) value |= kButtonFire;
+    if (platform::LiveKeyDown(board.KeyCode(kKeyStart))) value |= kButtonStart;
     return board.Byte(address) = value;
 }
 

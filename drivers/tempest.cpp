@@ -35,7 +35,21 @@ constexpr Palette kTempestPalette = {
 };
 
 constexpr uint32_t kInputPort = 0x0C00;
+// Input-port bits.
+constexpr uint8_t kInputCoin = 0x01;        // 0 while a coin goes in
+constexpr uint8_t kInputAlwaysSet = 0x28;   // bits 3 and 5
+constexpr uint8_t kInputSelfTest = 0x10;    // 0 while the self-test switch is on
 constexpr uint8_t kHaltBit = 0x40;
+// Button bits of POKEY 2.
+constexpr uint8_t kButtonSuperZapper = 0x08;
+constexpr uint8_t kButtonFire = 0x10;
+constexpr uint8_t kButtonStart1 = 0x20;
+constexpr uint8_t kButtonStart2 = 0x40;
+// Start-lamp and coin-counter bits.
+constexpr uint8_t kLamp1Dark = 0x01;
+constexpr uint8_t kLamp2Dark = 0x02;
+constexpr uint8_t kCounter1 = 0x01;
+constexpr uint8_t kCounter2 = 0x02;
 constexpr uint32_t kColourMemory = 0x0800;
 constexpr uint32_t kPokey1 = 0x60C0;
 constexpr uint32_t kPokey2 = 0x60D0;
@@ -152,11 +166,9 @@ void CTempest::OnDisplayCreated() {
 
 uint32_t CTempest::ReadInputPort(uint32_t address, const MemoryReadHandler& entry) {
     CTempest& board = static_cast<CTempest&>(Board(entry));
-    uint8_t value = board.Byte(address);
-    const bool coin = board.KeyDown(kKeyCoin) || board.PanelCoinHeld();
-    value = coin ? (value & ~0x01) : (value | 0x01);
-    value |= 0x28;
-    value = board.m_selfTest ? (value & ~0x10) : (value | 0x10);
+    uint8_t value = WithBits(board.Byte(address), kInputCoin, !(board.KeyDown(kKeyCoin) || board.PanelCoinHeld()));
+    value |= kInputAlwaysSet;
+    value = WithBits(value, kInputSelfTest, !board.m_selfTest);
     if (board.VectorGeneratorHalted()) value |= kHaltBit;
     return board.Byte(address) = value;
 }
@@ -200,10 +212,10 @@ uint8_t CTempest::Buttons() const {
     const platform::InputState& input = platform::g_inputState;
     const platform::JoystickState& joy = input.joy[0];
     uint8_t value = 0;
-    if (joy.button2 || input.mouseRight || KeyDown(kKeySuperZapper)) value |= 0x08;
-    if (joy.button1 || input.mouseLeft || KeyDown(kKeyFire)) value |= 0x10;
-    if (KeyDown(kKeyStart1) || PanelButtonHeld(0)) value |= 0x20;
-    if (KeyDown(kKeyStart2) || PanelButtonHeld(1)) value |= 0x40;
+    if (joy.button2 || input.mouseRight || KeyDown(kKeySuperZapper)) value |= kButtonSuperZapper;
+    if (joy.button1 || input.mouseLeft || KeyDown(kKeyFire)) value |= kButtonFire;
+    if (KeyDown(kKeyStart1) || PanelButtonHeld(0)) value |= kButtonStart1;
+    if (KeyDown(kKeyStart2) || PanelButtonHeld(1)) value |= kButtonStart2;
     return value;
 }
 
@@ -219,8 +231,8 @@ uint32_t CTempest::ReadPokey2(uint32_t address, const MemoryReadHandler& entry) 
 // ---- outputs ------------------------------------------------------------------------
 
 void CTempest::WriteCoinCounters(uint32_t, uint32_t value, const MemoryWriteHandler&) {
-    if (value & 0x01) ClickCoinCounter();
-    if (value & 0x02) ClickCoinCounter();
+    if (value & kCounter1) ClickCoinCounter();
+    if (value & kCounter2) ClickCoinCounter();
 }
 
 void CTempest::WriteVectorStart(uint32_t address, uint32_t value, const MemoryWriteHandler& entry) {
@@ -232,8 +244,8 @@ void CTempest::WriteVectorStart(uint32_t address, uint32_t value, const MemoryWr
 void CTempest::WriteStartLamps(uint32_t address, uint32_t value, const MemoryWriteHandler& entry) {
     CTempest& board = static_cast<CTempest&>(Board(entry));
     board.Byte(address) = static_cast<uint8_t>(value);
-    board.SetPanelLamp(0, (value & 0x01) == 0);
-    board.SetPanelLamp(1, (value & 0x02) == 0);
+    board.SetPanelLamp(0, (value & kLamp1Dark) == 0);
+    board.SetPanelLamp(1, (value & kLamp2Dark) == 0);
 }
 
 // ---- sounds ------------------------------------------------------------------------
