@@ -194,6 +194,41 @@ machine::CControlPanel& AvgDriverTest::AttachPanel() {
     return *m_panel;
 }
 
+void AvgDriverTest::RunFramesWatching(platform::CClock& clock, int frames,
+                                      const std::function<void(int64_t)>& eachFrame) {
+    CMachine& machine = *m_machine;
+    machine.SetClock(&clock);
+    machine.SetFrameObserver([&machine, frames, &eachFrame](int64_t drawn) {
+        eachFrame(drawn);
+        if (drawn >= frames) machine.m_running = 0;
+    });
+    machine.m_running = 1;
+    machine.Run();
+    machine.SetFrameObserver(nullptr);
+    machine.SetClock(nullptr);
+}
+
+std::vector<int> AvgDriverTest::PlayEverySound(int nextKeySlot, int playKeySlot, int sounds) {
+    constexpr int kStep = 12;  // frames per sound: play held 3 frames, next held 3 frames
+    bool seen[16] = {};
+    const auto hold = [this](int slot, bool down) {
+        PressKeySlot(slot, down);
+        platform::SetLiveKey(m_machine->KeyCode(slot), down);
+    };
+    platform::CFakeClock clock;
+    RunFramesWatching(clock, sounds * kStep, [&](int64_t frame) {
+        for (int slot : PlayingSlots()) seen[slot] = true;
+        const int phase = static_cast<int>(frame % kStep);
+        hold(playKeySlot, phase >= 1 && phase < 4);
+        hold(nextKeySlot, phase >= 7 && phase < 10);
+    });
+    std::vector<int> slots;
+    for (int slot = 0; slot < 16; ++slot) {
+        if (seen[slot]) slots.push_back(slot);
+    }
+    return slots;
+}
+
 void AvgDriverTest::RunFrames(platform::CClock& clock, int frames, int maxSeconds,
                               const std::function<void(const display::CVectorDisplay&)>& lastFrame) {
     CMachine& machine = *m_machine;

@@ -76,6 +76,15 @@ protected:
     // `lastFrame` sees the display right after the last frame was drawn.
     void RunFrames(platform::CClock& clock, int frames, int maxSeconds = 60,
                    const std::function<void(const display::CVectorDisplay&)>& lastFrame = nullptr);
+    // The same, calling `eachFrame` with the number of every drawn frame.
+    void RunFramesWatching(platform::CClock& clock, int frames,
+                           const std::function<void(int64_t)>& eachFrame);
+
+    // Plays the demo program's sound chooser through the machine's controls:
+    // `next` steps to the next sound, `play` plays it, `sounds` times, and
+    // gives back every driver slot seen playing meanwhile. The keys are held
+    // in the key table and in the live keyboard alike.
+    std::vector<int> PlayEverySound(int nextKeySlot, int playKeySlot, int sounds);
 
     std::vector<std::string> Alerts() const { return m_alerts.Texts(); }
     std::string DemoRomPath(const char* file) const;

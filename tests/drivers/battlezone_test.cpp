@@ -340,5 +340,13 @@ TEST_F(BattlezoneDemoTest, DrawsANarrowedGreenAndRedPictureEverySixInterrupts) {
     EXPECT_TRUE(Alerts().empty());
 }
 
+TEST_F(BattlezoneDemoTest, TheControlsPlayEverySound) {
+    // Left stick forward steps through the twelve sounds, fire plays them;
+    // the engine idles all the time.
+    Machine().SetViewRect(ViewRect{0, 0, 290, 200});
+    const std::vector<int> slots = PlayEverySound(2, 6, 12);
+    EXPECT_EQ(slots, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14}));
+}
+
 }  // namespace
 }  // namespace avg_test

@@ -211,5 +211,12 @@ TEST_F(RedBaronDemoTest, DrawsEveryFourInterruptsAtMostOncePerTick) {
     EXPECT_TRUE(engine) << "the engine drones all the time";
 }
 
+TEST_F(RedBaronDemoTest, TheControlsPlayEverySound) {
+    // Start steps through the five sounds, fire plays them; the engine drones.
+    Machine().SetViewRect(ViewRect{0, 0, 290, 200});
+    const std::vector<int> slots = PlayEverySound(1, 6, 5);
+    EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
 }  // namespace
 }  // namespace avg_test

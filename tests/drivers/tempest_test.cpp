@@ -309,5 +309,12 @@ TEST_F(TempestDemoTest, SelfTestKeepsTheDemoDrawingAndShowsTheSwitch) {
     EXPECT_EQ(Memory()[0x0C00] & 0x10, 0) << "the input port shows the switch";
 }
 
+TEST_F(TempestDemoTest, TheControlsPlayEverySound) {
+    // Super zapper steps through the eight sounds, fire plays them.
+    Machine().SetViewRect(ViewRect{0, 0, 200, 260});
+    const std::vector<int> slots = PlayEverySound(6, 5, 8);
+    EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8}));
+}
+
 }  // namespace
 }  // namespace avg_test
