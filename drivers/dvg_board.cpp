@@ -48,7 +48,7 @@ uint8_t CDvgBoard::SwitchPair(uint32_t address) const {
 
 void CDvgBoard::StartVectorGenerator(uint16_t busyAddress, uint8_t busyBit) {
     if (!m_display) return;
-    m_vgStartCycle = m_cycleCount + static_cast<int32_t>(Cpu6502::CyclesDone());
+    NoteVectorGeneratorStart();
     Memory()[busyAddress] &= static_cast<uint8_t>(~busyBit);
     const int32_t workBefore = m_display->m_vectorWork;
     FramePacingStep();
@@ -56,7 +56,7 @@ void CDvgBoard::StartVectorGenerator(uint16_t busyAddress, uint8_t busyBit) {
 }
 
 bool CDvgBoard::VectorGeneratorHalted() const {
-    const int32_t elapsed = m_cycleCount - m_vgStartCycle + static_cast<int32_t>(Cpu6502::CyclesDone());
+    const int32_t elapsed = CyclesSinceVectorStart();
     return !m_display || elapsed >= m_vgFrameWork;
 }
 

@@ -159,7 +159,7 @@ void CMachine::ApplyDisplaySettings() {
 void CMachine::ExecuteSlice() {
     const RunDescription& run = m_description.run;
     Cpu6502::Execute(run.sliceCycles);
-    m_cycleCount += static_cast<int32_t>(Cpu6502::CyclesDone());
+    m_cycleCount = WrappingAdd(m_cycleCount, Cpu6502::CyclesDone());
     AdvanceClock();
     if (!m_selfTest) {
         if (run.interrupt == InterruptKind::Nmi) {

@@ -107,6 +107,20 @@ public:
     // m_vgStartCycle and cleared its busy bit: skips, drops or draws.
     void FramePacingStep();
 
+    // The absolute CPU cycle now (completed slices plus the current one) and
+    // the cycles since the last vector-generator start. The counters are
+    // 32-bit and wrap after about 24 minutes of emulated time; the
+    // arithmetic wraps with them (two's complement) instead of overflowing.
+    int32_t CycleNow() const { return WrappingAdd(m_cycleCount, Cpu6502::CyclesDone()); }
+    int32_t CyclesSinceVectorStart() const {
+        return static_cast<int32_t>(static_cast<uint32_t>(CycleNow()) - static_cast<uint32_t>(m_vgStartCycle));
+    }
+    // m_vgStartCycle = the cycle now.
+    void NoteVectorGeneratorStart() { m_vgStartCycle = CycleNow(); }
+    static int32_t WrappingAdd(int32_t a, uint32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + b);
+    }
+
     const MachineDescription& Description() const { return m_description; }
     uint8_t* Memory() { return m_memory.get(); }
     const uint8_t* Memory() const { return m_memory.get(); }

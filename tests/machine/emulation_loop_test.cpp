@@ -180,6 +180,19 @@ TEST_F(EmulationLoopTest, StartDoesNothingWhileRunningOrPaused) {
     EXPECT_EQ(machine->m_running, 0);
 }
 
+TEST_F(EmulationLoopTest, CycleCounterWrapsAfterItsThirtyTwoBits) {
+    auto machine = MakeMachine(4);
+    machine->m_cycleCount = 0x7FFFF000;  // about 2.7 slices before the top
+    int32_t sinceStart = -1;
+    RunUntil(*machine, [&](int64_t frames) {
+        sinceStart = machine->CyclesSinceVectorStart();
+        return frames >= 10;
+    });
+    EXPECT_LT(machine->m_cycleCount, 0);  // wrapped
+    EXPECT_GE(sinceStart, 0);
+    EXPECT_LT(sinceStart, 100);  // the observer runs right after the start
+}
+
 TEST_F(EmulationLoopTest, SelfTestStopsTheInterruptAndSetsItsInput) {
     auto machine = MakeMachine(4);
     machine->m_selfTest = 1;

@@ -69,7 +69,7 @@ void CPacingMachine::VectorGeneratorStart(uint32_t address, uint32_t value, cons
     auto* machine = static_cast<CPacingMachine*>(entry.machine);
     machine->Memory()[address] = static_cast<uint8_t>(value);
     if (!machine->m_display) return;
-    machine->m_vgStartCycle = machine->m_cycleCount + static_cast<int32_t>(Cpu6502::CyclesDone());
+    machine->NoteVectorGeneratorStart();
     if (machine->m_fakeClock && machine->m_hostWork) machine->m_fakeClock->Advance(machine->m_hostWork);
     machine->FramePacingStep();
 }
