@@ -171,15 +171,18 @@ void CMachinesDlg::DoubleClickAt(QPoint pos) {
 
 bool CMachinesDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_list->viewport()) return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) return true;
         ClickAt(mouse->position().toPoint());
         return true;  // the selection is ours: empty space keeps it
-    case QEvent::MouseButtonDblClick:
+    }
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) DoubleClickAt(mouse->position().toPoint());
         return true;
+    }
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease: return true;
     default: return false;
