@@ -64,7 +64,10 @@ void CMachine::LoadSamples() {
 // ---- Run ------------------------------------------------------------------------
 
 void CMachine::Run() {
-    if (!m_memory) return;
+    if (!m_memory) {  // Init never succeeded: nothing to run
+        m_running = 0;
+        return;
+    }
     platform::CClock& clock = Clock();
     BindCpu();
     m_totals.slices = 0;
