@@ -47,7 +47,8 @@ void CopyMissing(const fs::path& from, const fs::path& to) {
     }
 }
 
-void ChooseProgramDirectory(const char* argv0) {
+// True when the program runs from an installation, in the user's directory.
+bool ChooseProgramDirectory(const char* argv0) {
     if (std::getenv("LUMENFOLD_HOME") == nullptr) {
         const fs::path shipped = InstalledDataDirectory(argv0);
         const char* home = std::getenv("HOME");
@@ -55,10 +56,11 @@ void ChooseProgramDirectory(const char* argv0) {
             const fs::path user = fs::path(home) / ".local" / "share" / "Lumenfold";
             CopyMissing(shipped, user);
             core::SetProgramDirectory(user.string());
-            return;
+            return true;
         }
     }
     core::InitProgramDirectory();
+    return false;
 }
 
 }  // namespace
@@ -75,9 +77,14 @@ int CEmulatorApp::Run(int argc, char** argv) {
     std::vector<const char*> arguments(argv, argv + argc);
     const std::string romPath = TakeRomPathOption(arguments);
 
-    ChooseProgramDirectory(argv[0]);
+    const bool installed = ChooseProgramDirectory(argv[0]);
     core::LoadAppSettings();
-    if (!romPath.empty()) core::CopyToField(core::g_appSettings.romPath, romPath.c_str());
+    if (!romPath.empty()) {
+        core::CopyToField(core::g_appSettings.romPath, romPath.c_str());
+    } else if (installed && core::g_appSettings.romPath[0] == 0) {
+        // Until the user names a ROM directory, the shipped demo set.
+        core::CopyToField(core::g_appSettings.romPath, "DemoRoms/");
+    }
 
     platform::qt::CQtAlertSink alerts;
     platform::SetAlertSink(&alerts);

@@ -11,7 +11,8 @@
 // An installed program (one with share/lumenfold beside its bin directory)
 // started without LUMENFOLD_HOME keeps its data in the user's
 // ~/.local/share/Lumenfold, which it fills on first start with the shipped
-// panels, backdrops and demo ROM set.
+// panels, backdrops and demo ROM set; its ROM directory is then the demo set
+// until the user names another.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "machine/key_names.h"
 #include "platform/qt/key_translation.h"
 
 namespace {
@@ -75,6 +76,17 @@ TEST(KeyTranslation, EveryNamedKeyGetsItsCode) {
         EXPECT_EQ(VirtualKeyFromEvent(key.qtKey, modifiers, 0), key.code);
         QKeyEvent event(QEvent::KeyPress, key.qtKey, modifiers, key.scanCode, 0, 0);
         EXPECT_EQ(VirtualKeyFromEvent(event), key.code);
+    }
+}
+
+TEST(KeyTranslation, CoversTheSettingsDialogsKeyTable) {
+    // Every key a user can assign in the settings reaches the program with
+    // the same code and name as in the table.
+    const auto table = KeyNameTable();
+    ASSERT_EQ(table.size(), std::size(kKeys));
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_STREQ(table[i].name, kKeys[i].name);
+        EXPECT_EQ(table[i].code, kKeys[i].code) << kKeys[i].name;
     }
 }
 
