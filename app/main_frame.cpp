@@ -840,7 +840,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget == m_client || m_client->isAncestorOf(widget)) {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            OnSetCursor(m_client->mapFromGlobal(mouse->globalPosition().toPoint()));
+            OnSetCursor(m_client->mapFromGlobal(mouse->globalPosition().toPoint()),
+                        mouse->buttons());
         }
         return false;
     }
@@ -895,7 +896,7 @@ bool CMainFrame::OnKeyRelease(QKeyEvent* event) {
     return false;
 }
 
-void CMainFrame::OnSetCursor(QPoint clientPos) {
+void CMainFrame::OnSetCursor(QPoint clientPos, Qt::MouseButtons buttons) {
     m_pointerIdleTicks = 0;
     m_pointerInClient = true;
     const bool hand = clientPos.x() < kPanelWidth && g_appSettings.showPanel && m_machine &&
@@ -911,7 +912,6 @@ void CMainFrame::OnSetCursor(QPoint clientPos) {
     auto& input = platform::g_inputState;
     input.mouseX = clientPos.x();
     input.mouseY = clientPos.y();
-    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     input.mouseLeft = buttons.testFlag(Qt::LeftButton) ? 1 : 0;
     input.mouseRight = buttons.testFlag(Qt::RightButton) ? 1 : 0;
 }

@@ -167,7 +167,8 @@ private:
     // Keyboard and mouse.
     bool OnKeyPress(QKeyEvent* event);
     bool OnKeyRelease(QKeyEvent* event);
-    void OnSetCursor(QPoint clientPos);
+    // buttons: the physical state of the buttons at that moment.
+    void OnSetCursor(QPoint clientPos, Qt::MouseButtons buttons);
     void OnContextMenu(QPoint globalPos);
     bool IsOwnWidget(QObject* object) const;
     void ConfirmAndClose();

@@ -2,10 +2,12 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "dialogs/bitmap_images.h"
 #include "dialogs/machines_dlg.h"
+#include "dialogs/splash_dlg.h"
 #include "dialogs/stats_dlg.h"
 #include "drivers/registry.h"
 #include "machine/machine.h"
@@ -55,6 +57,37 @@ TEST(StatsDialog, WithAMachineEverySecond) {
         EXPECT_EQ(dialog.BarPosition(), 99);
     }
     DestroyMachine(1, machine);
+}
+
+TEST(SplashDialog, PictureTimerAndKeys) {
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    testing_qt::App();
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        CSplashDlg splash;
+        ASSERT_FALSE(splash.Picture().isNull());
+        EXPECT_EQ(splash.Picture().size(), QSize(620, 321));
+        EXPECT_EQ(splash.size(), QSize(620, 321));
+        EXPECT_TRUE(splash.CloseTimer().isActive());
+        EXPECT_EQ(splash.CloseTimer().interval(), 7010);
+        EXPECT_TRUE(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        splash.show();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&splash, &press);
+        EXPECT_FALSE(splash.isVisible());
+        EXPECT_FALSE(splash.CloseTimer().isActive());
+    }
+}
+
+TEST(SplashDialog, ClosesByItselfWhenTheTimerRunsOut) {
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    testing_qt::App();
+    CSplashDlg splash;
+    splash.show();
+    // The timer's own signal, as it fires after 7010 ms.
+    QMetaObject::invokeMethod(const_cast<QTimer*>(&splash.CloseTimer()), "timeout",
+                              Qt::DirectConnection);
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(splash.result(), QDialog::Accepted);
 }
 
 class MachinesDialogTest : public ::testing::Test {

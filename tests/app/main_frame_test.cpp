@@ -488,6 +488,9 @@ TEST_F(FrameTest, PointerHidesAfterFourIdleTicks) {
                      Qt::NoButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(frame.View(), &move);
     EXPECT_EQ(platform::g_inputState.mouseX, frame.View()->x() + 100);
+    // Holding the right button over the view.
+    EXPECT_EQ(platform::g_inputState.mouseRight, 1);
+    EXPECT_EQ(platform::g_inputState.mouseLeft, 0);
     for (int i = 0; i < 3; ++i) frame.OnTimer();
     EXPECT_FALSE(frame.PointerHidden());
     frame.OnTimer();
@@ -497,6 +500,67 @@ TEST_F(FrameTest, PointerHidesAfterFourIdleTicks) {
     core::g_appSettings.autoHidePointer = 0;
     for (int i = 0; i < 6; ++i) frame.OnTimer();
     EXPECT_FALSE(frame.PointerHidden());
+}
+
+TEST_F(FrameTest, HandCursorOverALivePanelButton) {
+    CTestFrame& frame = MakeFrame();
+    ShowAndSettle();
+    ASSERT_TRUE(frame.LoadMachine(kAsteroids));
+    CMachine& machine = *frame.Machine();
+    auto moveTo = [&](QWidget* widget, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    };
+    machine.m_panelHot = 1;
+    moveTo(frame.Panel(), QPoint(20, 100));
+    EXPECT_FALSE(frame.HandCursorShown());  // not running
+    machine.m_running = 1;  // as the emulation thread marks it
+    moveTo(frame.Panel(), QPoint(20, 100));
+    EXPECT_TRUE(frame.HandCursorShown());
+    EXPECT_EQ(frame.Panel()->cursor().shape(), Qt::PointingHandCursor);
+    moveTo(frame.View(), QPoint(20, 100));  // x >= 40 in the client area
+    EXPECT_FALSE(frame.HandCursorShown());
+    machine.m_panelHot = 0;
+    moveTo(frame.Panel(), QPoint(20, 100));
+    EXPECT_FALSE(frame.HandCursorShown());
+    machine.m_running = 0;
+}
+
+TEST_F(FrameTest, SavedPlacementAndFullScreenAtStart) {
+    core::WindowPlacement& saved = core::g_appSettings.placement;
+    saved.normalLeft = 30;
+    saved.normalTop = 40;
+    saved.normalRight = 30 + 500;
+    saved.normalBottom = 40 + 420;
+    core::g_appSettings.fullScreen = 1;
+    CTestFrame& frame = MakeFrame();
+    ShowAndSettle();
+    EXPECT_EQ(core::g_appSettings.fullScreen, 1);
+    EXPECT_EQ(frame.CurrentWindowMenu(), app::CMainFrame::WindowMenu::Blank);
+    EXPECT_EQ(frame.WindowedPlacement().normalLeft, 30);
+    EXPECT_EQ(frame.WindowedPlacement().normalRight, 530);
+    frame.OnCommand(cmd::kFullScreen);
+    Pump();
+    EXPECT_EQ(frame.geometry().size(), QSize(500, 420));
+    EXPECT_EQ(frame.pos(), QPoint(30, 40));
+    // At exit the windowed placement is what is kept.
+    frame.close();
+    EXPECT_EQ(core::g_appSettings.placement.normalLeft, 30);
+    EXPECT_EQ(core::g_appSettings.placement.normalBottom, 460);
+}
+
+TEST_F(FrameTest, SavedPlacementIsPulledBackOntoTheScreen) {
+    core::WindowPlacement& saved = core::g_appSettings.placement;
+    saved.normalLeft = 100000;
+    saved.normalTop = 100000;
+    saved.normalRight = 100000 + 400;
+    saved.normalBottom = 100000 + 300;
+    CTestFrame& frame = MakeFrame();
+    ShowAndSettle();
+    const QSize screen = frame.screen()->size();
+    EXPECT_EQ(frame.pos(), QPoint(screen.width() - 32, screen.height() - 32));
+    EXPECT_EQ(frame.size(), QSize(400, 300));
 }
 
 }  // namespace

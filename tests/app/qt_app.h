@@ -1,18 +1,12 @@
 // The one QApplication of a test program, on the offscreen platform unless
-// the environment names another (the end-to-end test runs under Xvfb).
+// the environment names another. It is made at first use and destroyed
+// after the last test, so the leak checker sees only real leaks.
 #pragma once
 
 #include <QApplication>
 
 namespace testing_qt {
 
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "lumenfold-tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& App();
 
 }  // namespace testing_qt
