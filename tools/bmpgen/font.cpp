@@ -66,9 +66,9 @@ struct Point {
     double x, y;
 };
 
-std::vector<std::vector<Point>> ParseGlyph(const char* spec) {
+std::vector<std::vector<Point>> ParseGlyph(const char* strokesText) {
     std::vector<std::vector<Point>> strokes;
-    std::istringstream parts(spec);
+    std::istringstream parts(strokesText);
     std::string part;
     while (std::getline(parts, part, '|')) {
         std::vector<Point> stroke;
