@@ -229,10 +229,10 @@ Buffer LanderTone() {
 
 // --- Battlezone -------------------------------------------------------------
 
-// The tank's engine: a train of low pops, `popsPerSecond` of them.
+// The tank's engine: a train of low pops, a whole number of them a second
+// so that one second loops.
 Buffer Engine(double popsPerSecond, uint32_t seed) {
-    const int pops = static_cast<int>(std::lround(popsPerSecond * 1.0));
-    const double seconds = pops / popsPerSecond;
+    const double seconds = 1.0;
     Buffer b = Tone(seconds + 0.05, R, Wave::Pulse25, popsPerSecond);
     Buffer grit = Noise(seconds + 0.05, R, seed);
     LowPass(grit, R, 500.0);

@@ -176,13 +176,6 @@ Curve AttackHoldRelease(double attack, double total, double release) {
     };
 }
 
-Curve Ramp(double from, double to, double seconds) {
-    return [from, to, seconds](double t) {
-        if (t >= seconds) return to;
-        return from + (to - from) * t / seconds;
-    };
-}
-
 Curve Glide(double from, double to, double seconds) {
     return [from, to, seconds](double t) {
         if (t >= seconds) return to;

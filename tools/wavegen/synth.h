@@ -59,8 +59,6 @@ void Shape(Buffer& b, int rate, const Curve& gain);
 Curve AttackDecay(double attack, double decay);
 // Attack, hold at 1, then linear release to 0 at `total`.
 Curve AttackHoldRelease(double attack, double total, double release);
-// Straight line from `from` to `to` over `seconds`, then held.
-Curve Ramp(double from, double to, double seconds);
 // Exponential glide from `from` to `to` over `seconds`, then held.
 Curve Glide(double from, double to, double seconds);
 
