@@ -27,10 +27,12 @@ inline uint16_t& PixelAt(const RasterTarget& t, int x, int y) {
 }
 
 struct WritePixel {
-    void operator()(uint16_t& p, uint16_t c) const { p = c; }
+    const RasterTarget& t;
+    void operator()(uint16_t& p, uint16_t c) const { t.Store(p, c); }
 };
 struct AddPixel {
-    void operator()(uint16_t& p, uint16_t c) const { p = AddPixels(p, c); }
+    const RasterTarget& t;
+    void operator()(uint16_t& p, uint16_t c) const { t.Store(p, AddPixels(p, c)); }
 };
 
 // The endpoints ordered downwards and the line's measures.
@@ -194,42 +196,42 @@ uint16_t AddPixels(uint16_t a, uint16_t b) {
 }
 
 void DrawLineNormal(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour) {
-    DrawPlainLine(t, x0, y0, x1, y1, colour, WritePixel{}, false);
+    DrawPlainLine(t, x0, y0, x1, y1, colour, WritePixel{t}, false);
 }
 
 void DrawLineTranslucent(const RasterTarget& t, int x0, int y0, int x1, int y1,
                          uint32_t colour) {
     // The loop starts on the start point, which is already added.
-    DrawPlainLine(t, x0, y0, x1, y1, colour, AddPixel{}, true);
+    DrawPlainLine(t, x0, y0, x1, y1, colour, AddPixel{t}, true);
 }
 
 void DrawLineAntiAliased(const RasterTarget& t, int x0, int y0, int x1, int y1,
                          uint32_t colour) {
-    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, WritePixel{});
+    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, WritePixel{t});
 }
 
 void DrawLineAntiAliasedTranslucent(const RasterTarget& t, int x0, int y0, int x1, int y1,
                                     uint32_t colour) {
-    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, AddPixel{});
+    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, AddPixel{t});
 }
 
 void DrawDotNormal(const RasterTarget& t, int x, int y, uint32_t colour) {
-    PixelAt(t, x, y) = ColourToPixel(colour);
+    t.Store(PixelAt(t, x, y), ColourToPixel(colour));
 }
 
 void DrawDotEnlarged(const RasterTarget& t, int x, int y, uint32_t colour) {
     const uint16_t c5 = ColourToPixel(colour);
-    PixelAt(t, x - 1, y) = c5;
-    PixelAt(t, x, y - 1) = c5;
-    PixelAt(t, x, y) = c5;
+    t.Store(PixelAt(t, x - 1, y), c5);
+    t.Store(PixelAt(t, x, y - 1), c5);
+    t.Store(PixelAt(t, x, y), c5);
 }
 
 void DrawDotAntiAliased(const RasterTarget& t, int x, int y, uint32_t colour) {
-    DrawNinePixelDot(t, x, y, colour, WritePixel{});
+    DrawNinePixelDot(t, x, y, colour, WritePixel{t});
 }
 
 void DrawDotAntiAliasedTranslucent(const RasterTarget& t, int x, int y, uint32_t colour) {
-    DrawNinePixelDot(t, x, y, colour, AddPixel{});
+    DrawNinePixelDot(t, x, y, colour, AddPixel{t});
 }
 
 void DrawDotGlowing(const RasterTarget& t, const CGlowMask& mask, int x, int y,
@@ -241,7 +243,7 @@ void DrawDotGlowing(const RasterTarget& t, const CGlowMask& mask, int x, int y,
     for (int j = 0; j < r; ++j) {
         uint16_t* row = &PixelAt(t, x - half, y + j - half);
         for (int i = 0; i < r; ++i)
-            if (mask.IsSet(j, i)) row[i] = AddPixels(row[i], glow);
+            if (mask.IsSet(j, i)) t.Store(row[i], AddPixels(row[i], glow));
     }
     DrawDotEnlarged(t, x, y, colour);
 }

@@ -18,11 +18,30 @@
 
 namespace display {
 
-// The buffer a rasteriser draws into.
+// The buffer a rasteriser draws into. The renderer may also hand in three
+// bit maps (one bit per pixel, bit i of word n standing for pixel 64n + i)
+// that the routines keep for it: `changed` gets the bit of every pixel whose
+// value they change (and `changedWords` the bit of every such word), and
+// `drawn` the same bits, kept until the pixel is erased again.
 struct RasterTarget {
     uint16_t* pixels = nullptr;
     int frameWidth = 0;   // also the row stride in pixels
     int frameHeight = 0;
+    uint64_t* changed = nullptr;
+    uint64_t* changedWords = nullptr;
+    uint64_t* drawn = nullptr;
+
+    void Store(uint16_t& pixel, uint16_t value) const {
+        if (pixel == value) return;
+        pixel = value;
+        if (!changed) return;
+        const size_t index = static_cast<size_t>(&pixel - pixels);
+        const size_t word = index >> 6;
+        const uint64_t bit = uint64_t{1} << (index & 63);
+        changed[word] |= bit;
+        changedWords[word >> 6] |= uint64_t{1} << (word & 63);
+        drawn[word] |= bit;
+    }
 };
 
 // The disc drawn by the glowing dot: r + 1 rows of r entries (only rows

@@ -1,6 +1,7 @@
 #include "display/vector_display.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +57,9 @@ CVectorDisplay::CVectorDisplay()
       m_eraseList(new DisplayVector[kDisplayListSize]),
       m_currentList(m_listA.get()),
       m_previousList(m_listB.get()),
-      m_writeCursor(m_listA.get()) {
+      m_writeCursor(m_listA.get()),
+      m_matchedPrevious(kDisplayListSize, -1),
+      m_keepCandidate(kDisplayListSize, 0) {
     m_glowMask.Clear();
     SineTable();  // builds the shared tables on first use
 }
@@ -95,12 +98,21 @@ bool CVectorDisplay::Create(uint8_t* memoryBase, platform::CWindowSurface* windo
     m_recompositePending = 0;
     // The buffers of a window too small to draw in are made one pixel large;
     // Layout decides what is usable.
-    return m_background.Create(std::max(m_frameWidth, 1), std::max(m_frameHeight, 1)) &&
-           m_frame.Create(std::max(m_frameWidth, 1), std::max(m_frameHeight, 1));
+    m_windowInSync = false;
+    const bool made = m_background.Create(std::max(m_frameWidth, 1), std::max(m_frameHeight, 1)) &&
+                      m_frame.Create(std::max(m_frameWidth, 1), std::max(m_frameHeight, 1));
+    ResetChangedPixels();
+    return made;
 }
 
 void CVectorDisplay::SetPalette(const uint32_t* palette16) {
     std::copy_n(palette16, m_palette.size(), m_palette.begin());
+    m_frameHoldsPrevious = false;
+}
+
+void CVectorDisplay::SetPalette(const Palette& palette) {
+    m_palette = palette;
+    m_frameHoldsPrevious = false;
 }
 
 void CVectorDisplay::SetSize(float sizeX, float sizeY) {
@@ -143,6 +155,8 @@ bool CVectorDisplay::Layout(const WindowRect& rect) {
         return false;
     }
 
+    ResetChangedPixels();
+    m_windowInSync = false;
     ComposeBackground();
 
     // The settings keep the glow radius within 1..20; a damaged settings
@@ -201,7 +215,33 @@ void CVectorDisplay::Redraw() {
 void CVectorDisplay::RefreshWindowFromBackground() {
     if (!HasBuffers()) return;
     CopyRect(m_frame.Pixels(), m_background.Pixels(), 0, 0, m_frameWidth + 1, m_frameHeight + 1);
-    if (m_window) m_window->Copy(m_frame, 0, 0, m_frameWidth + 1, m_frameHeight + 1, 0, 0);
+    ResetChangedPixels();
+    // Row and column 0 are never drawn or erased, so the copy, which leaves
+    // them out, makes every pixel that matters equal to the background.
+    m_frameMatchesBackground = true;
+    if (!m_window) return;
+    platform::CWindowSurface::CUpdate update(*m_window);
+    update.Copy(m_frame, 0, 0, m_frameWidth + 1, m_frameHeight + 1, 0, 0);
+    m_windowInSync = true;
+    m_syncedGeneration = update.Generation();
+}
+
+void CVectorDisplay::ClearChangedPixels() {
+    std::fill(m_changedPixels.begin(), m_changedPixels.end(), 0);
+    std::fill(m_changedWords.begin(), m_changedWords.end(), 0);
+}
+
+void CVectorDisplay::ResetChangedPixels() {
+    const size_t pixels = static_cast<size_t>(m_frame.Width()) * m_frame.Height();
+    const size_t words = (pixels + 63) / 64;
+    m_changedPixels.assign(words, 0);
+    m_changedWords.assign((words + 63) / 64, 0);
+    m_drawnPixels.assign(words, 0);
+    m_frameMatchesBackground = false;
+    m_tileColumns = (m_frame.Width() >> kTileShift) + 1;
+    m_tileRows = (m_frame.Height() >> kTileShift) + 1;
+    m_touchedTiles.assign(static_cast<size_t>(m_tileColumns) * m_tileRows, 0);
+    m_frameHoldsPrevious = false;
 }
 
 uint16_t CVectorDisplay::ReadWord(uint32_t address) const {
@@ -261,13 +301,61 @@ void CVectorDisplay::InsertIntoLookup(DisplayVector* record) {
     m_lookup[(home + 10) % kDisplayListSize] = record;
 }
 
-bool CVectorDisplay::FindInLookup(const DisplayVector& v) const {
+const DisplayVector* CVectorDisplay::FindInLookup(const DisplayVector& v) const {
     const int home = LookupSlot(v.x0, v.y0, v.x1, v.y1);
     for (int probe = 0; probe <= 10; ++probe) {
         const DisplayVector* slot = m_lookup[(home + probe) % kDisplayListSize];
         if (slot && slot->x0 == v.x0 && slot->y0 == v.y0 && slot->x1 == v.x1 && slot->y1 == v.y1)
-            return true;
+            return slot;
     }
+    return nullptr;
+}
+
+// The inclusive corners of every pixel a rasteriser may touch for a vector.
+CVectorDisplay::Corners CVectorDisplay::DrawnBox(int px0, int py0, int px1, int py1, int isDot,
+                                                 int dotExtent) {
+    Corners c{std::min(px0, px1), std::min(py0, py1), std::max(px0, px1), std::max(py0, py1)};
+    if (isDot) {
+        c.left -= dotExtent >> 1;
+        c.top -= dotExtent >> 1;
+        c.right += dotExtent >> 1;
+        c.bottom += dotExtent >> 1;
+    }
+    return c;
+}
+
+void CVectorDisplay::MarkKeepCandidates(int dotExtent) {
+    int32_t lastCandidate = -1;
+    for (const DisplayVector* v = m_currentList; !v->isEnd; ++v) {
+        const int index = static_cast<int>(v - m_currentList);
+        const int32_t previous = m_matchedPrevious[index];
+        const bool candidate = v->value != 0 && previous > lastCandidate;
+        m_keepCandidate[index] = candidate;
+        if (candidate) {
+            lastCandidate = previous;
+            continue;
+        }
+        const Corners c = DrawnBox(MapX(v->x0), MapY(v->y0), MapX(v->x1), MapY(v->y1), v->isDot,
+                                   dotExtent);
+        TouchTiles(c.left, c.top, c.right, c.bottom);
+    }
+}
+
+void CVectorDisplay::TouchTiles(int left, int top, int right, int bottom) {
+    const int c0 = std::max(left, 0) >> kTileShift, r0 = std::max(top, 0) >> kTileShift;
+    const int c1 = std::min(right >> kTileShift, m_tileColumns - 1);
+    const int r1 = std::min(bottom >> kTileShift, m_tileRows - 1);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) m_touchedTiles[static_cast<size_t>(r) * m_tileColumns + c] = 1;
+}
+
+bool CVectorDisplay::TilesTouched(int left, int top, int right, int bottom) const {
+    const int c0 = std::max(left, 0) >> kTileShift, r0 = std::max(top, 0) >> kTileShift;
+    const int c1 = std::min(right >> kTileShift, m_tileColumns - 1);
+    const int r1 = std::min(bottom >> kTileShift, m_tileRows - 1);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (m_touchedTiles[static_cast<size_t>(r) * m_tileColumns + c]) return true;
     return false;
 }
 
@@ -339,7 +427,16 @@ void CVectorDisplay::CopyRect(uint16_t* dest, const uint16_t* source, int left, 
 void CVectorDisplay::BuildEraseList(bool additiveDots) {
     DisplayVector* out = m_eraseList.get();
     for (const DisplayVector* v = m_previousList; !v->isEnd; ++v) {
-        if ((v->isDot && additiveDots) || !FindInLookup(*v)) {
+        const DisplayVector* match = (v->isDot && additiveDots) ? nullptr : FindInLookup(*v);
+        if (match) {
+            // A second previous record on the same vector, or another value,
+            // spoils the match (-2): the pixels there are not simply its own.
+            int32_t& previous = m_matchedPrevious[match - m_currentList];
+            previous = (previous == -1 && match->value == v->value)
+                           ? static_cast<int32_t>(v - m_previousList)
+                           : -2;
+        }
+        if (!match) {
             out->x0 = v->x0;
             out->y0 = v->y0;
             out->x1 = v->x1;
@@ -353,8 +450,6 @@ void CVectorDisplay::BuildEraseList(bool additiveDots) {
 }
 
 void CVectorDisplay::EraseList(const DisplayVector* list, int dotExtent) {
-    uint16_t* frame = m_frame.Pixels();
-    const uint16_t* background = m_background.Pixels();
     for (const DisplayVector* v = list; !v->isEnd; ++v) {
         const int px0 = MapX(v->x0), py0 = MapY(v->y0), px1 = MapX(v->x1), py1 = MapY(v->y1);
         int left = std::min(px0, px1), top = std::min(py0, py1);
@@ -365,12 +460,103 @@ void CVectorDisplay::EraseList(const DisplayVector* list, int dotExtent) {
             width += dotExtent + 1;
             height += dotExtent + 1;
         }
-        CopyRect(frame, background, left, top, width, height);
+        TouchTiles(left, top, left + width, top + height);
+        EraseRect(left, top, width, height);
     }
 }
 
+// CopyRect from the background to the frame, noting the pixels it changes.
+void CVectorDisplay::EraseRect(int left, int top, int width, int height) {
+    int right = left + width;
+    int bottom = top + height;
+    left = std::max(left, m_clipMinX);
+    top = std::max(top, m_clipMinY);
+    right = std::min(right, m_clipMaxX);
+    bottom = std::min(bottom, m_clipMaxY);
+    if (right <= left) return;
+    uint16_t* frame = m_frame.Pixels();
+    const uint16_t* background = m_background.Pixels();
+    for (int y = top; y <= bottom; ++y) {
+        const size_t rowStart = static_cast<size_t>(y) * m_frameWidth;
+        if (m_frameMatchesBackground && !m_plainAlgorithm) {
+            EraseDrawnPixels(rowStart + left, rowStart + right + 1);
+            continue;
+        }
+        for (size_t i = rowStart + left; i <= rowStart + right; ++i)
+            if (frame[i] != background[i]) {
+                frame[i] = background[i];
+                MarkChanged(i);
+            }
+    }
+}
+
+// Restores the drawn pixels with indices from..to-1; the others already
+// show the background.
+void CVectorDisplay::EraseDrawnPixels(size_t from, size_t to) {
+    uint16_t* frame = m_frame.Pixels();
+    const uint16_t* background = m_background.Pixels();
+    for (size_t word = from >> 6; word <= (to - 1) >> 6; ++word) {
+        uint64_t mask = ~uint64_t{0};
+        if (word == from >> 6) mask &= ~uint64_t{0} << (from & 63);
+        if (word == (to - 1) >> 6) mask &= ~uint64_t{0} >> (63 - ((to - 1) & 63));
+        uint64_t bits = m_drawnPixels[word] & mask;
+        if (!bits) continue;
+        m_drawnPixels[word] &= ~bits;
+        while (bits) {
+            const size_t i = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+            bits &= bits - 1;
+            if (frame[i] != background[i]) {
+                frame[i] = background[i];
+                MarkChanged(i);
+            }
+        }
+    }
+}
+
+void CVectorDisplay::PresentChangedPixels(platform::CWindowSurface::CUpdate& update) {
+    const size_t width = static_cast<size_t>(m_frameWidth);
+    // A run of changed pixels is copied from its first to its last pixel;
+    // the unchanged pixels between are equal in frame and window already.
+    size_t runFirst = 0, runLast = 0;
+    bool inRun = false;
+    auto flush = [&] {
+        size_t first = runFirst;
+        while (first <= runLast) {
+            const size_t y = first / width, x = first % width;
+            const size_t count = std::min(runLast - first + 1, width - x);
+            update.CopyUnrecorded(m_frame, static_cast<int>(x), static_cast<int>(y),
+                                  static_cast<int>(count), 1);
+            first += count;
+        }
+    };
+    for (size_t group = 0; group < m_changedWords.size(); ++group) {
+        uint64_t words = m_changedWords[group];
+        m_changedWords[group] = 0;
+        while (words) {
+            const size_t word = group * 64 + static_cast<size_t>(std::countr_zero(words));
+            words &= words - 1;
+            const uint64_t bits = m_changedPixels[word];
+            m_changedPixels[word] = 0;
+            if (!bits) continue;
+            const size_t first = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+            const size_t last = word * 64 + 63 - static_cast<size_t>(std::countl_zero(bits));
+            // Runs of neighbouring words are joined when the gap is short.
+            if (inRun && first <= runLast + 16) {
+                runLast = last;
+                continue;
+            }
+            if (inRun) flush();
+            runFirst = first;
+            runLast = last;
+            inRun = true;
+        }
+    }
+    if (inRun) flush();
+}
+
 void CVectorDisplay::PresentList(platform::CWindowSurface::CUpdate& update,
-                                 const DisplayVector* list, int dotExtent, int blitQuality) const {
+                                 const DisplayVector* list, int dotExtent, int blitQuality,
+                                 bool copyWholeBoxes) const {
     for (const DisplayVector* v = list; !v->isEnd; ++v) {
         const int px0 = MapX(v->x0), py0 = MapY(v->y0), px1 = MapX(v->x1), py1 = MapY(v->y1);
         int left = std::min(px0, px1), top = std::min(py0, py1);
@@ -389,7 +575,10 @@ void CVectorDisplay::PresentList(platform::CWindowSurface::CUpdate& update,
             width += 1;
             height += 1;
         }
-        update.Copy(m_frame, left, top, width, height, left, top);
+        if (copyWholeBoxes)
+            update.Copy(m_frame, left, top, width, height, left, top);
+        else
+            update.MarkChanged({left, top, width, height});
     }
 }
 
@@ -417,6 +606,13 @@ void CVectorDisplay::Render() {
     const bool additiveDots = dotQuality == kDotAntiAliasedTranslucent || dotQuality == kDotGlowing;
     const int blitQuality = core::g_appSettings.blitQuality.load();
 
+    // Whether vectors that stayed may be left as they are this frame.
+    const bool mayKeep = !translucent && !m_plainAlgorithm && m_frameHoldsPrevious &&
+                         vectorQuality == m_lastVectorQuality && dotQuality == m_lastDotQuality;
+    const int currentLength = CurrentListLength();
+    std::fill_n(m_matchedPrevious.begin(), currentLength + 1, -1);
+    std::fill(m_touchedTiles.begin(), m_touchedTiles.end(), 0);
+
     // Erase what went.
     const DisplayVector* eraseList = m_previousList;
     if (!translucent) {
@@ -425,11 +621,25 @@ void CVectorDisplay::Render() {
     }
     EraseList(eraseList, dotExtent);
 
+    // Which vectors may be left as they are: those that stayed with their
+    // value, in their order, and share no tile with anything erased, with a
+    // vector that is drawn anew or with a stale vector left undrawn.
+    if (mayKeep) MarkKeepCandidates(dotExtent);
+
     // Draw.
-    const RasterTarget target{m_frame.Pixels(), m_frameWidth, m_frameHeight};
+    const RasterTarget target{m_frame.Pixels(),        m_frameWidth,
+                              m_frameHeight,           m_changedPixels.data(),
+                              m_changedWords.data(),   m_drawnPixels.data()};
     for (DisplayVector* v = m_currentList; !v->isEnd; ++v) {
         if (v->value == 0) continue;
-        int sx = MapX(v->x0), sy = MapY(v->y0), ex = MapX(v->x1), ey = MapY(v->y1);
+        const int index = static_cast<int>(v - m_currentList);
+        const int px0 = MapX(v->x0), py0 = MapY(v->y0), px1 = MapX(v->x1), py1 = MapY(v->y1);
+        if (mayKeep && m_keepCandidate[index]) {
+            const Corners c = DrawnBox(px0, py0, px1, py1, v->isDot, dotExtent);
+            if (!TilesTouched(c.left, c.top, c.right, c.bottom)) continue;
+            TouchTiles(c.left, c.top, c.right, c.bottom);
+        }
+        int sx = px0, sy = py0, ex = px1, ey = py1;
         if (!ClipLine(sx, sy, ex, ey)) {
             v->value = 0;
             continue;
@@ -450,11 +660,26 @@ void CVectorDisplay::Render() {
         }
     }
 
+    m_frameHoldsPrevious = true;
+    m_lastVectorQuality = vectorQuality;
+    m_lastDotQuality = dotQuality;
+
     // Present the boxes of what was drawn and what was erased.
-    if (!m_window) return;
+    if (!m_window) {
+        ClearChangedPixels();
+        return;
+    }
     platform::CWindowSurface::CUpdate update(*m_window);
-    PresentList(update, m_currentList, dotExtent, blitQuality);
-    PresentList(update, eraseList, dotExtent, blitQuality);
+    const bool copyWholeBoxes =
+        m_plainAlgorithm || !m_windowInSync || update.Generation() != m_syncedGeneration;
+    PresentList(update, m_currentList, dotExtent, blitQuality, copyWholeBoxes);
+    PresentList(update, eraseList, dotExtent, blitQuality, copyWholeBoxes);
+    if (copyWholeBoxes) {
+        ClearChangedPixels();
+        m_windowInSync = false;
+    } else {
+        PresentChangedPixels(update);
+    }
 }
 
 }  // namespace display

@@ -93,7 +93,7 @@ public:
     bool Create(uint8_t* memoryBase, platform::CWindowSurface* window, const WindowRect& rect,
                 int virtualWidth, int virtualHeight);
 
-    void SetPalette(const Palette& palette) { m_palette = palette; }
+    void SetPalette(const Palette& palette);
     void SetPalette(const uint32_t* palette16);
     void SetSize(float sizeX, float sizeY);
     void SetOffset(float offsetX, float offsetY);
@@ -175,15 +175,29 @@ protected:
     uint16_t ReadWord(uint32_t address) const;
 
 private:
-    struct Box {
-        int left, top, width, height;
+    struct Corners {
+        int left, top, right, bottom;
     };
     void ComposeBackground();
     void PresentList(platform::CWindowSurface::CUpdate& update, const DisplayVector* list,
-                     int dotExtent, int blitQuality) const;
+                     int dotExtent, int blitQuality, bool copyWholeBoxes) const;
     void EraseList(const DisplayVector* list, int dotExtent);
+    void EraseRect(int left, int top, int width, int height);
+    void EraseDrawnPixels(size_t from, size_t to);
+    void MarkChanged(size_t index) {
+        const size_t word = index >> 6;
+        m_changedPixels[word] |= uint64_t{1} << (index & 63);
+        m_changedWords[word >> 6] |= uint64_t{1} << (word & 63);
+    }
+    void PresentChangedPixels(platform::CWindowSurface::CUpdate& update);
+    void ResetChangedPixels();
+    void ClearChangedPixels();
     void BuildEraseList(bool additiveDots);
-    bool FindInLookup(const DisplayVector& vector) const;
+    const DisplayVector* FindInLookup(const DisplayVector& vector) const;
+    static Corners DrawnBox(int px0, int py0, int px1, int py1, int isDot, int dotExtent);
+    void MarkKeepCandidates(int dotExtent);
+    void TouchTiles(int left, int top, int right, int bottom);
+    bool TilesTouched(int left, int top, int right, int bottom) const;
     void InsertIntoLookup(DisplayVector* record);
     void RefreshWindowFromBackground();
     bool HasBuffers() const { return m_frame.IsValid() && m_background.IsValid(); }
@@ -225,6 +239,43 @@ private:
     int m_clipMaxX = 0;
     int m_clipMaxY = 0;
     CGlowMask m_glowMask;
+
+    // Which frame pixels changed since they were last copied to the window
+    // (one bit per pixel). While the window is known to hold an exact copy
+    // of the frame (from the last full refresh on), presenting copies just
+    // those pixels: the presented boxes then show the frame exactly as if
+    // each box had been copied whole, for far fewer pixels.
+    std::vector<uint64_t> m_changedPixels;
+    std::vector<uint64_t> m_changedWords;  // one bit per word of m_changedPixels
+    // Pixels drawn since the frame last equalled the background there; while
+    // m_frameMatchesBackground holds, every other pixel equals the
+    // background, so erasing needs to look at these only.
+    std::vector<uint64_t> m_drawnPixels;
+    bool m_frameMatchesBackground = false;
+    bool m_windowInSync = false;
+    uint64_t m_syncedGeneration = 0;
+
+    // Redrawing a vector that did not change writes the pixels it already
+    // has, unless something was erased or drawn under it this frame. Such
+    // vectors are left alone when the frame still holds the previous
+    // frame's picture (same buffers, palette and quality) and the unchanged
+    // vectors keep their order. m_matchedPrevious[i] is the index of the
+    // previous record with the endpoints and value of current record i, or
+    // -1; m_touchedTiles marks the 16 x 16 tiles erased or drawn so far.
+    static constexpr int kTileShift = 4;
+    std::vector<int32_t> m_matchedPrevious;
+    std::vector<uint8_t> m_keepCandidate;
+    std::vector<uint8_t> m_touchedTiles;
+    int m_tileColumns = 0;
+    int m_tileRows = 0;
+    bool m_frameHoldsPrevious = false;
+    int m_lastVectorQuality = -1;
+    int m_lastDotQuality = -1;
+
+public:
+    // Tests: none of the shortcuts above; every unchanged vector is drawn
+    // again, erasing compares whole boxes and presenting copies whole boxes.
+    bool m_plainAlgorithm = false;
 };
 
 // The lookup slot of a vector (0 .. kDisplayListSize - 1).

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace platform {
 
@@ -27,6 +30,30 @@ SurfaceRect ClipRect(const SurfaceRect& rect, int width, int height) {
 }
 
 // ---------------------------------------------------------------------------
+// Pixel memory
+
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
+}
+
+void* AllocatePixelMemory(size_t bytes) {
+    if (bytes < kHugePage) {
+        void* p = std::malloc(bytes ? bytes : 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(p, rounded, MADV_HUGEPAGE);  // a hint: no huge pages is fine too
+#endif
+    return p;
+}
+
+void FreePixelMemory(void* memory, size_t) { std::free(memory); }
+
+// ---------------------------------------------------------------------------
 // CMemorySurface
 
 bool CMemorySurface::Create(int width, int height) {
@@ -44,7 +71,7 @@ bool CMemorySurface::Create(int width, int height) {
 }
 
 void CMemorySurface::Release() {
-    std::vector<uint16_t>().swap(m_pixels);
+    PixelVector<uint16_t>().swap(m_pixels);
     m_width = 0;
     m_height = 0;
 }
@@ -83,13 +110,13 @@ void CWindowSurface::Resize(int width, int height) {
         const int keepWidth = std::min(width, m_width);
         const int keepHeight = std::min(height, m_height);
         if (m_bitsPerPixel == 16) {
-            std::vector<uint16_t> pixels(count, 0);
+            PixelVector<uint16_t> pixels(count, 0);
             for (int y = 0; y < keepHeight; ++y)
                 std::memcpy(&pixels[static_cast<size_t>(y) * width],
                             &m_pixels16[static_cast<size_t>(y) * m_width], keepWidth * 2);
             m_pixels16.swap(pixels);
         } else {
-            std::vector<uint32_t> pixels(count, 0xFF000000u);
+            PixelVector<uint32_t> pixels(count, 0xFF000000u);
             for (int y = 0; y < keepHeight; ++y)
                 std::memcpy(&pixels[static_cast<size_t>(y) * width],
                             &m_pixels32[static_cast<size_t>(y) * m_width], keepWidth * 4);
@@ -97,6 +124,7 @@ void CWindowSurface::Resize(int width, int height) {
         }
         m_width = width;
         m_height = height;
+        ++m_generation;
         m_changed.clear();
         AddChangedLocked({0, 0, width, height});
     }
@@ -117,7 +145,7 @@ void CWindowSurface::AddChangedLocked(const SurfaceRect& rect) {
 
 void CWindowSurface::CopyLocked(const uint16_t* source, int sourceWidth, int sourceHeight,
                                 int sourceX, int sourceY, int width, int height, int destX,
-                                int destY) {
+                                int destY, bool record) {
     if (!source) return;
     // Clip against the source, then against the window, moving both corners.
     if (sourceX < 0) { width += sourceX; destX -= sourceX; sourceX = 0; }
@@ -138,7 +166,7 @@ void CWindowSurface::CopyLocked(const uint16_t* source, int sourceWidth, int sou
             for (int i = 0; i < width; ++i) out[i] = Pixel32From555(from[i]);
         }
     }
-    AddChangedLocked({destX, destY, width, height});
+    if (record) AddChangedLocked({destX, destY, width, height});
 }
 
 void CWindowSurface::FillLocked(const SurfaceRect& rect, uint16_t pixel555) {
@@ -183,7 +211,20 @@ void CWindowSurface::CUpdate::Copy(const uint16_t* source, int sourceWidth, int 
                                    int sourceX, int sourceY, int width, int height, int destX,
                                    int destY) {
     m_surface.CopyLocked(source, sourceWidth, sourceHeight, sourceX, sourceY, width, height, destX,
-                         destY);
+                         destY, true);
+    m_changed = true;
+}
+
+void CWindowSurface::CUpdate::CopyUnrecorded(const CMemorySurface& source, int x, int y, int width,
+                                             int height) {
+    m_surface.CopyLocked(source.Pixels(), source.Width(), source.Height(), x, y, width, height, x,
+                         y, false);
+}
+
+void CWindowSurface::CUpdate::MarkChanged(const SurfaceRect& rect) {
+    const SurfaceRect r = ClipRect(rect, m_surface.m_width, m_surface.m_height);
+    if (r.IsEmpty()) return;
+    m_surface.AddChangedLocked(r);
     m_changed = true;
 }
 

@@ -30,6 +30,7 @@
 //   a Qt painter; headless and in tests the built-in bitmap font is used.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,27 @@ constexpr uint16_t Pixel555From32(uint32_t pixel) {
                                  ((pixel >> 3) & 0x1F));
 }
 
+// Pixel buffers are large and reached row by row at random places, so they
+// are allocated on huge pages where the system offers them (fewer TLB
+// misses); small buffers come from the ordinary heap.
+void* AllocatePixelMemory(size_t bytes);
+void FreePixelMemory(void* memory, size_t bytes);
+
+template <typename T>
+struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <typename U>
+    PixelAllocator(const PixelAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocatePixelMemory(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { FreePixelMemory(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const PixelAllocator<U>&) const { return true; }
+};
+
+template <typename T>
+using PixelVector = std::vector<T, PixelAllocator<T>>;
+
 class CMemorySurface {
 public:
     CMemorySurface() = default;
@@ -110,7 +132,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    std::vector<uint16_t> m_pixels;
+    PixelVector<uint16_t> m_pixels;
 };
 
 class CWindowSurface {
@@ -150,6 +172,15 @@ public:
         void Copy(const uint16_t* source, int sourceWidth, int sourceHeight, int sourceX,
                   int sourceY, int width, int height, int destX, int destY);
         void Fill(const SurfaceRect& rect, uint16_t pixel555);
+
+        // For a drawer that keeps the window an exact copy of its buffer and
+        // copies only the pixels it changed: a copy that records nothing,
+        // and the rectangles to report as changed.
+        void CopyUnrecorded(const CMemorySurface& source, int x, int y, int width, int height);
+        void MarkChanged(const SurfaceRect& rect);
+        // Counts the resizes; a drawer whose copy of the window went stale
+        // (the window was resized) sees it change.
+        uint64_t Generation() const { return m_surface.m_generation; }
 
     private:
         CWindowSurface& m_surface;
@@ -192,7 +223,7 @@ public:
 private:
     void AddChangedLocked(const SurfaceRect& rect);
     void CopyLocked(const uint16_t* source, int sourceWidth, int sourceHeight, int sourceX,
-                    int sourceY, int width, int height, int destX, int destY);
+                    int sourceY, int width, int height, int destX, int destY, bool record);
     void FillLocked(const SurfaceRect& rect, uint16_t pixel555);
     void NotifyIfNeeded();
 
@@ -200,9 +231,10 @@ private:
     mutable std::mutex m_mutex;
     int m_width = 0;
     int m_height = 0;
-    std::vector<uint16_t> m_pixels16;
-    std::vector<uint32_t> m_pixels32;
+    PixelVector<uint16_t> m_pixels16;
+    PixelVector<uint32_t> m_pixels32;
     std::vector<SurfaceRect> m_changed;
+    uint64_t m_generation = 0;
     bool m_notified = false;  // a change is pending since the listener was called
     std::function<void()> m_listener;
 };

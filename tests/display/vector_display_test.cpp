@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <random>
 
 #include "display_test_support.h"
 #include "platform/surface.h"
@@ -184,18 +187,19 @@ TEST_F(RenderTest, UnchangedVectorsStayInNormalModeAndAreErasedInTranslucentMode
         SCOPED_TRACE(c.vectorQuality);
         core::g_appSettings.vectorQuality = c.vectorQuality;
         Make(1024, 768);
-        Frame({{-100, -50, 100, 50, 15}, {-300, -300, -200, -300, 15}});
-        // A marker in the unchanged line's box, off its pixels: an erase
-        // restores the black background there.
-        d.next = {{-100, -50, 100, 50, 15}};
-        d.RunVectorGenerator();
-        const_cast<uint16_t*>(d.Frame().Pixels())[334 * 1024 + 612] = 0x1234;
+        Palette p{};
+        p[1] = 0x080808;  // one unit per channel: a second addition would show as 2
+        p[15] = 0xFFFFFF;
+        d.SetPalette(p);
+        Frame({{-100, -50, 100, 50, 1}, {-300, -300, -200, -300, 15}});
         window->ClearChanges();
-        d.Render();
-        EXPECT_EQ(FramePixel(612, 334) == 0x1234, !c.erasesUnchanged);
+        Frame({{-100, -50, 100, 50, 1}});
         // The vanished line is erased in every mode.
         EXPECT_EQ(FramePixel(262, 84), 0);
-        EXPECT_NE(FramePixel(412, 334), 0);
+        // The unchanged line shows its colour once: in translucent mode it was
+        // erased and added again, otherwise left or drawn over itself.
+        EXPECT_EQ(FramePixel(412, 334), display_test::Grey5(1));
+        EXPECT_EQ(FramePixel(612, 434), display_test::Grey5(1));
         // Presented: the current line's box, and the erased boxes.
         const auto changed = window->PendingChanges();
         const SurfaceRect current{412, 334, 201, 101};
@@ -319,3 +323,94 @@ TEST_F(RenderTest, CrowdedLookupStillFindsUnchangedVectors) {
     d.Render();
     EXPECT_EQ(window->PendingChanges().size(), 11u);  // nothing erased
 }
+
+// The renderer's shortcuts (vectors left in place, erasing only drawn
+// pixels, presenting only changed pixels) must give the very frame of the
+// plain algorithm and the same presented boxes, whatever the frames do, and
+// the window must show that frame.
+class RenderShortcuts : public ::testing::TestWithParam<int> {};
+
+TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
+    display_test::TempProgramDir dir;
+    core::g_appSettings.SetDefaults();
+    // A backdrop with detail, so erasing must restore real pixels.
+    {
+        std::vector<uint8_t> b(54 + 32 * 24 * 4, 0);
+        b[0] = 'B', b[1] = 'M';
+        auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF; };
+        put32(10, 54), put32(14, 40), put32(18, 32), put32(22, 24);
+        b[26] = 1, b[28] = 32;
+        for (size_t i = 54; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7);
+        std::ofstream(dir.Path("detail.bmp"), std::ios::binary).write(reinterpret_cast<char*>(b.data()), b.size());
+    }
+    std::vector<uint8_t> memory(65536, 0);
+    CWindowSurface fastWindow(32, 321, 240), plainWindow(32, 321, 240);
+    CListDisplay fast, plain;
+    plain.m_plainAlgorithm = true;
+    for (auto [display, window] : {std::pair{&fast, &fastWindow}, {&plain, &plainWindow}}) {
+        ASSERT_TRUE(display->Create(memory.data(), window, {0, 0, 321, 240}, 1024, 768));
+        display->SetSize(0.95f, 0.95f);
+        display->Layout({0, 0, 321, 240});
+        display->SetBackdrop(true, "detail.bmp");
+    }
+
+    std::mt19937 rng(static_cast<unsigned>(GetParam()));
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<CListDisplay::Vector> list;
+    for (int i = 0; i < 150; ++i) {
+        const int x = pick(-560, 560), y = pick(-420, 420), len = pick(0, 3) == 0 ? 0 : pick(1, 120);
+        list.push_back({x, y, x + pick(-len, len), y + pick(-len, len), pick(0, 15)});
+    }
+    for (int frame = 0; frame < 120; ++frame) {
+        SCOPED_TRACE(frame);
+        // Move, recolour, reorder, duplicate, drop and add a few vectors.
+        for (int k = 0; k < 12; ++k) {
+            auto& v = list[pick(0, static_cast<int>(list.size()) - 1)];
+            switch (pick(0, 5)) {
+                case 0: v.x0 += pick(-3, 3); v.x1 += pick(-3, 3); break;
+                case 1: v.value = pick(0, 15); break;
+                case 2: std::swap(v, list[pick(0, static_cast<int>(list.size()) - 1)]); break;
+                case 3: list.push_back(v); break;
+                case 4: if (list.size() > 40) list.erase(list.begin() + pick(0, static_cast<int>(list.size()) - 1)); break;
+                default: v.y0 += pick(-2, 2); break;
+            }
+        }
+        if (frame % 17 == 5) core::g_appSettings.vectorQuality = pick(0, 3);
+        if (frame % 13 == 7) core::g_appSettings.dotQuality = pick(0, 4);
+        if (frame % 29 == 11) {
+            Palette p = DefaultDisplayPalette();
+            p[pick(1, 15)] = static_cast<uint32_t>(rng()) & 0xFFFFFF;
+            fast.SetPalette(p);
+            plain.SetPalette(p);
+        }
+        if (frame == 60) {
+            fast.Redraw();
+            plain.Redraw();
+        }
+        for (CListDisplay* display : {&fast, &plain}) {
+            display->next = list;
+            display->RunVectorGenerator();
+            display->Render();
+        }
+        const auto& a = fast.Frame();
+        const auto& b = plain.Frame();
+        ASSERT_TRUE(std::equal(a.Pixels(), a.Pixels() + a.Width() * a.Height(), b.Pixels()));
+        // The window shows the frame exactly. (The plain algorithm's window
+        // can keep a stale pixel: after the dot quality shrinks, erasing an
+        // old dot restores one column and row more than its presented box.)
+        int stale = 0;
+        fastWindow.Read([&](const void* p, int, int w, int h) {
+            const auto* pixels = static_cast<const uint32_t*>(p);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    stale += pixels[y * w + x] != platform::Pixel32From555(a.Row(y)[x]);
+        });
+        ASSERT_EQ(stale, 0);
+        ASSERT_EQ(fastWindow.PendingChanges(), plainWindow.PendingChanges());
+        fastWindow.ClearChanges();
+        plainWindow.ClearChanges();
+    }
+    core::g_appSettings.SetDefaults();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RenderShortcuts, ::testing::Range(1, 7));
