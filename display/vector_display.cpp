@@ -59,7 +59,9 @@ CVectorDisplay::CVectorDisplay()
       m_previousList(m_listB.get()),
       m_writeCursor(m_listA.get()),
       m_matchedPrevious(kDisplayListSize, -1),
-      m_keepCandidate(kDisplayListSize, 0) {
+      m_keepCandidate(kDisplayListSize, 0),
+      m_mappedCurrent(new MappedVector[kDisplayListSize]),
+      m_mappedErase(new MappedVector[kDisplayListSize]) {
     m_glowMask.Clear();
     SineTable();  // builds the shared tables on first use
 }
@@ -335,8 +337,8 @@ void CVectorDisplay::MarkKeepCandidates(int dotExtent) {
             lastCandidate = previous;
             continue;
         }
-        const Corners c = DrawnBox(MapX(v->x0), MapY(v->y0), MapX(v->x1), MapY(v->y1), v->isDot,
-                                   dotExtent);
+        const MappedVector& m = m_mappedCurrent[index];
+        const Corners c = DrawnBox(m.px0, m.py0, m.px1, m.py1, v->isDot, dotExtent);
         TouchTiles(c.left, c.top, c.right, c.bottom);
     }
 }
@@ -449,9 +451,17 @@ void CVectorDisplay::BuildEraseList(bool additiveDots) {
     out->isEnd = 1;
 }
 
-void CVectorDisplay::EraseList(const DisplayVector* list, int dotExtent) {
-    for (const DisplayVector* v = list; !v->isEnd; ++v) {
-        const int px0 = MapX(v->x0), py0 = MapY(v->y0), px1 = MapX(v->x1), py1 = MapY(v->y1);
+int CVectorDisplay::MapList(const DisplayVector* list, MappedVector* out) const {
+    int n = 0;
+    for (const DisplayVector* v = list; !v->isEnd; ++v, ++n)
+        out[n] = {MapX(v->x0), MapY(v->y0), MapX(v->x1), MapY(v->y1)};
+    return n;
+}
+
+void CVectorDisplay::EraseList(const DisplayVector* list, const MappedVector* mapped,
+                               int dotExtent) {
+    for (const DisplayVector* v = list; !v->isEnd; ++v, ++mapped) {
+        const int px0 = mapped->px0, py0 = mapped->py0, px1 = mapped->px1, py1 = mapped->py1;
         int left = std::min(px0, px1), top = std::min(py0, py1);
         int width = std::abs(px1 - px0) + 1, height = std::abs(py1 - py0) + 1;
         if (v->isDot) {
@@ -555,10 +565,10 @@ void CVectorDisplay::PresentChangedPixels(platform::CWindowSurface::CUpdate& upd
 }
 
 void CVectorDisplay::PresentList(platform::CWindowSurface::CUpdate& update,
-                                 const DisplayVector* list, int dotExtent, int blitQuality,
-                                 bool copyWholeBoxes) const {
-    for (const DisplayVector* v = list; !v->isEnd; ++v) {
-        const int px0 = MapX(v->x0), py0 = MapY(v->y0), px1 = MapX(v->x1), py1 = MapY(v->y1);
+                                 const DisplayVector* list, const MappedVector* mapped,
+                                 int dotExtent, int blitQuality, bool copyWholeBoxes) const {
+    for (const DisplayVector* v = list; !v->isEnd; ++v, ++mapped) {
+        const int px0 = mapped->px0, py0 = mapped->py0, px1 = mapped->px1, py1 = mapped->py1;
         int left = std::min(px0, px1), top = std::min(py0, py1);
         int width = std::abs(px1 - px0), height = std::abs(py1 - py0);
         if (v->isDot) {
@@ -619,7 +629,9 @@ void CVectorDisplay::Render() {
         BuildEraseList(additiveDots);
         eraseList = m_eraseList.get();
     }
-    EraseList(eraseList, dotExtent);
+    MapList(eraseList, m_mappedErase.get());
+    EraseList(eraseList, m_mappedErase.get(), dotExtent);
+    MapList(m_currentList, m_mappedCurrent.get());
 
     // Which vectors may be left as they are: those that stayed with their
     // value, in their order, and share no tile with anything erased, with a
@@ -633,7 +645,8 @@ void CVectorDisplay::Render() {
     for (DisplayVector* v = m_currentList; !v->isEnd; ++v) {
         if (v->value == 0) continue;
         const int index = static_cast<int>(v - m_currentList);
-        const int px0 = MapX(v->x0), py0 = MapY(v->y0), px1 = MapX(v->x1), py1 = MapY(v->y1);
+        const MappedVector& m = m_mappedCurrent[index];
+        const int px0 = m.px0, py0 = m.py0, px1 = m.px1, py1 = m.py1;
         if (mayKeep && m_keepCandidate[index]) {
             const Corners c = DrawnBox(px0, py0, px1, py1, v->isDot, dotExtent);
             if (!TilesTouched(c.left, c.top, c.right, c.bottom)) continue;
@@ -672,8 +685,9 @@ void CVectorDisplay::Render() {
     platform::CWindowSurface::CUpdate update(*m_window);
     const bool copyWholeBoxes =
         m_plainAlgorithm || !m_windowInSync || update.Generation() != m_syncedGeneration;
-    PresentList(update, m_currentList, dotExtent, blitQuality, copyWholeBoxes);
-    PresentList(update, eraseList, dotExtent, blitQuality, copyWholeBoxes);
+    PresentList(update, m_currentList, m_mappedCurrent.get(), dotExtent, blitQuality,
+                copyWholeBoxes);
+    PresentList(update, eraseList, m_mappedErase.get(), dotExtent, blitQuality, copyWholeBoxes);
     if (copyWholeBoxes) {
         ClearChangedPixels();
         m_windowInSync = false;

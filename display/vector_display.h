@@ -178,10 +178,15 @@ private:
     struct Corners {
         int left, top, right, bottom;
     };
+    struct MappedVector {
+        int px0, py0, px1, py1;
+    };
+    int MapList(const DisplayVector* list, MappedVector* out) const;
     void ComposeBackground();
     void PresentList(platform::CWindowSurface::CUpdate& update, const DisplayVector* list,
-                     int dotExtent, int blitQuality, bool copyWholeBoxes) const;
-    void EraseList(const DisplayVector* list, int dotExtent);
+                     const MappedVector* mapped, int dotExtent, int blitQuality,
+                     bool copyWholeBoxes) const;
+    void EraseList(const DisplayVector* list, const MappedVector* mapped, int dotExtent);
     void EraseRect(int left, int top, int width, int height);
     void EraseDrawnPixels(size_t from, size_t to);
     void MarkChanged(size_t index) {
@@ -265,6 +270,10 @@ private:
     static constexpr int kTileShift = 4;
     std::vector<int32_t> m_matchedPrevious;
     std::vector<uint8_t> m_keepCandidate;
+    // The pixel positions of the current and the erase list's endpoints,
+    // mapped once per frame.
+    std::unique_ptr<MappedVector[]> m_mappedCurrent;
+    std::unique_ptr<MappedVector[]> m_mappedErase;
     std::vector<uint8_t> m_touchedTiles;
     int m_tileColumns = 0;
     int m_tileRows = 0;
