@@ -334,7 +334,7 @@ build_list:
     lda BUTTONS
     jsr avg_hex
     DEMO_VALUE_AT VALUE_X, 56
-    lda SPINNER
+    lda spinner_old             ; as read this frame: a read moves the count
     and #$0F
     jsr avg_hex
     DEMO_VALUE_AT VALUE_X, 38

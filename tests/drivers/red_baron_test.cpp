@@ -209,6 +209,8 @@ TEST_F(RedBaronDemoTest, DrawsEveryFourInterruptsAtMostOncePerTick) {
     EXPECT_GT(visible, 300);
     EXPECT_EQ(brightest, 15);
     EXPECT_TRUE(engine) << "the engine drones all the time";
+    EXPECT_EQ(Memory()[0x0800] & 0x6C, 0x6C) << "bits 2, 3, 5 and 6 are set after every slice";
+    EXPECT_EQ(Machine().m_backdropEnabled, 0) << "Red Baron starts without its backdrop";
 }
 
 TEST_F(RedBaronDemoTest, TheControlsPlayEverySound) {

@@ -3,6 +3,7 @@
 // and the frame skip of every second start, with the demo program in the
 // machine's own loop.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "avg_driver_support.h"
@@ -267,9 +268,14 @@ TEST_F(TempestDemoTest, EverySecondStartIsDrawnWithoutRegulation) {
     core::g_appSettings.speedRegulation = 0;
     Machine().SetViewRect(ViewRect{0, 0, 200, 260});
     std::vector<int> colours(16);
+    bool colourMode = false, sparkle = false;
     RunFrames(clock, 40, 60, [&](const display::CVectorDisplay& display) {
         for (const display::DisplayVector* v = display.CurrentList(); !v->isEnd; ++v) ++colours[v->value];
+        colourMode = display.m_colourMode != 0;
+        sparkle = display.m_sparkleEnabled != 0;
     });
+    EXPECT_TRUE(colourMode);
+    EXPECT_TRUE(sparkle);
     const CMachine::RunTotals& totals = Machine().m_totals;
     ASSERT_EQ(totals.framesDrawn, 40);
     EXPECT_NEAR(static_cast<double>(totals.framesSkipped), static_cast<double>(totals.framesDrawn), 1.0);
@@ -307,6 +313,38 @@ TEST_F(TempestDemoTest, SelfTestKeepsTheDemoDrawingAndShowsTheSwitch) {
     RunFrames(clock, 10);
     EXPECT_EQ(Machine().m_totals.framesDrawn, 10);
     EXPECT_EQ(Memory()[0x0C00] & 0x10, 0) << "the input port shows the switch";
+}
+
+TEST_F(TempestDemoTest, HeldSuperZapperMakesTheShapeSparkle) {
+    // The demo draws its shape with sparkling STATs while the zapper is held:
+    // the AVG then gives the edges random colours, mapped by the colour memory.
+    Machine().SetViewRect(ViewRect{0, 0, 200, 260});
+    const auto changes = [](const std::vector<std::vector<int>>& frames) {
+        int changed = 0;
+        for (size_t f = 6; f < frames.size(); ++f) changed += frames[f] != frames[f - 1];
+        return changed;
+    };
+    platform::CFakeClock steady;
+    std::vector<std::vector<int>> frames;
+    const auto collect = [&](int64_t) {
+        std::vector<int> colours;
+        for (const display::DisplayVector* v = Machine().m_display->CurrentList(); !v->isEnd; ++v) {
+            if (v->value && std::max(v->x0, v->x1) < -40 && std::abs(v->y0) < 92 && std::abs(v->y1) < 92)
+                colours.push_back(v->value);
+        }
+        std::sort(colours.begin(), colours.end());
+        frames.push_back(colours);
+    };
+    RunFramesWatching(steady, 16, collect);
+    ASSERT_EQ(frames.size(), 16u);
+    EXPECT_EQ(frames.back().size(), 12u) << "the octahedron's twelve edges";
+    EXPECT_EQ(changes(frames), 0) << "without the zapper the colours stay";
+
+    frames.clear();
+    PressKeySlot(6);
+    platform::CFakeClock sparkling;
+    RunFramesWatching(sparkling, 16, collect);
+    EXPECT_GE(changes(frames), 8) << "with it they change from frame to frame";
 }
 
 TEST_F(TempestDemoTest, TheControlsPlayEverySound) {
