@@ -350,7 +350,7 @@ fixed_picture:
     avg_text "SOUND"
     avg_at -220, -152
     SCAL 2, 0
-    avg_text "START CHOOSES  FIRE PLAYS  STICK STEERS"
+    avg_text "START CHOOSES  FIRE PLAYS"
     RTSL
 
 text_self_test: avg_text "SELF TEST"
