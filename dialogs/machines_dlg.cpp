@@ -65,7 +65,10 @@ CMachinesDlg::CMachinesDlg(QWidget* parent) : QDialog(parent) {
     m_list->setFlow(QListView::LeftToRight);
     m_list->setWrapping(true);
     m_list->setGridSize(QSize(kPictureWidth + 24, kPictureHeight + 36));
-    m_list->setMinimumSize(3 * (kPictureWidth + 24) + 8, 2 * (kPictureHeight + 36) + 8);
+    // Room for the six pictures in two rows of three, without scrolling.
+    m_list->setMinimumSize(3 * (kPictureWidth + 24) + 12, 2 * (kPictureHeight + 36) + 12);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->installEventFilter(this);
     BuildList();
 
