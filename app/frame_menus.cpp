@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QApplication>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 #include <algorithm>
 
@@ -10,6 +12,24 @@
 
 namespace app {
 namespace {
+
+// Command items are as tall as the menu bar.
+class CMenuItemStyle : public QProxyStyle {
+public:
+    explicit CMenuItemStyle(int itemHeight) : m_itemHeight(itemHeight) {}
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type == CT_MenuItem && item && item->menuItemType == QStyleOptionMenuItem::Normal) {
+            result.setHeight(std::max(result.height(), m_itemHeight));
+        }
+        return result;
+    }
+
+private:
+    int m_itemHeight;
+};
 
 constexpr int kIndex[2] = {0, 1};
 
@@ -37,6 +57,8 @@ CFrameMenus::CFrameMenus(QWidget* parent) : QObject(parent) {
     m_contextMenu = new QMenu(parent);
     m_mainMenu = new QMenuBar(parent);
     m_mainMenu->setNativeMenuBar(false);
+    m_itemStyle = new CMenuItemStyle(m_mainMenu->sizeHint().height());
+    m_itemStyle->setParent(this);
     BuildPopups(parent);
     for (int id : InitiallyGrayedItems()) Enable(id, false);
 }
@@ -65,6 +87,7 @@ QMenu* CFrameMenus::BuildPopup(QWidget* parent, int popupIndex, Which which) {
     auto* popup = new QMenu(QString::fromLatin1(info.title), parent);
     popup->setProperty("firstItem", info.entries.front());
     popup->installEventFilter(this);
+    popup->setStyle(m_itemStyle);
     int widthUnits = 0;
     for (int id : info.entries) {
         if (id == 0) {

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
+#include <QStyle>
 
 #include <map>
 #include <vector>
@@ -79,6 +80,7 @@ private:
     std::map<int, ItemState> m_items[2];
     std::vector<int> m_unavailable;
     std::vector<QMenu*> m_barPopups;
+    QStyle* m_itemStyle = nullptr;
 };
 
 }  // namespace app

@@ -94,6 +94,9 @@ std::vector<std::string> MachineNames() {
 CMainFrame::CMainFrame(FrameServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     m_ownCaption = std::getenv("LUMENFOLD_SYSTEM_CAPTION") == nullptr;
+    // Where a window cannot place itself (Wayland), border drags are the
+    // window system's.
+    m_systemResize = QGuiApplication::platformName() == QLatin1String("wayland");
     Qt::WindowFlags flags = Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     if (m_ownCaption) flags |= Qt::FramelessWindowHint;
@@ -480,7 +483,7 @@ void CMainFrame::ResizeItself(QSize size) {
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!m_ownCaption && !m_dragEdge && !isFullScreen() && isVisible() &&
+    if ((!m_ownCaption || m_systemResize) && !m_dragEdge && !isFullScreen() && isVisible() &&
         event->size() != m_requestedSize) {
         // A size change we did not make ourselves: a drag of the system's
         // border. It counts as finished two ticks after the last step, and
@@ -546,7 +549,7 @@ void CMainFrame::OnTimer() {
     if (m_sizingSettleTicks > 0 && --m_sizingSettleTicks == 0) {
         m_sizing = false;
         m_relayoutPending = true;
-        if (!m_ownCaption) m_aspectPending = true;  // the system's drag: correct it now
+        if (!m_ownCaption || m_systemResize) m_aspectPending = true;  // the system's drag
     }
     UpdateOverlay();
     if (m_aspectPending) {
@@ -944,6 +947,14 @@ void CMainFrame::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) platform::g_inputState.mouseRight = 1;
     const auto edge = EdgeAt(event->position().toPoint());
     if (!edge || event->button() != Qt::LeftButton) return;
+    if (m_systemResize && windowHandle()) {
+        // The window system resizes; the aspect is corrected when it settles.
+        static constexpr Qt::Edges kEdges[] = {
+            Qt::LeftEdge, Qt::RightEdge, Qt::TopEdge, Qt::BottomEdge,
+            Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge,
+            Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge};
+        if (windowHandle()->startSystemResize(kEdges[static_cast<int>(*edge)])) return;
+    }
     m_dragEdge = edge;
     m_dragStartGeometry = geometry();
     m_dragStartPointer = event->globalPosition().toPoint();

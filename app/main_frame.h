@@ -197,6 +197,7 @@ private:
     bool m_handCursorShown = false;
     bool m_shutDown = false;
     bool m_ownCaption = true;
+    bool m_systemResize = false;
     CCaptionPainter m_captionPainter;
     CaptionFonts m_captionFonts;
     bool m_captionFontsMade = false;
