@@ -302,10 +302,19 @@ void CMainFrame::Shutdown() {
         m_thread.reset();
     }
     DestroyMachine();
-    // Threads that never ended keep their machines; the process ends with them.
-    for (auto& thread : m_abandonedThreads) {
-        if (!thread->Finished()) (void)thread.release();
+    // A machine whose thread has ended by now can go; a thread that never
+    // ended keeps its machine, and the process ends with it.
+    for (auto& [index, machine] : m_abandonedMachines) {
+        for (auto& thread : m_abandonedThreads) {
+            if (thread && &thread->Machine() == machine && thread->Finished()) {
+                ::DestroyMachine(index, machine);
+                machine = nullptr;
+                break;
+            }
+        }
     }
+    // A detached thread may still be leaving its body: its state is never freed.
+    for (auto& thread : m_abandonedThreads) (void)thread.release();
     platform::ReleaseJoysticks();
 }
 
@@ -863,7 +872,7 @@ bool CMainFrame::OnKeyPress(QKeyEvent* event) {
     if (code == 0) return false;
     platform::SetLiveKey(code, true);
     if (const int command = AcceleratorCommand(code)) {
-        if (event->isAutoRepeat() && command != cmd::kSaveGame) return true;
+        if (event->isAutoRepeat()) return true;  // a held F-key gives one command
         // An accelerator of an item grayed in the window's menu is not sent.
         const bool inWindowMenu = m_windowMenu == WindowMenu::Main;
         if (!inWindowMenu || m_menus->IsEnabled(Which::Main, command)) {
