@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/about_texts.h"
 #include "app/frame_menus.h"
 #include "app/main_frame.h"
 #include "app/menu_tables.h"
@@ -140,6 +141,14 @@ int main(int argc, char** argv) {
         gameText.show();
         Run(50);
         Save(gameText, "dialog-text-game");
+    }
+
+    {
+        const auto about = app::DecodeStoredText(app::StoredText::About);
+        dialogs::CTextDlg text("About Lumenfold", QString::fromLatin1(about.get()), 8, &frame);
+        text.show();
+        Run(50);
+        Save(text, "dialog-about");
     }
 
     frame.OnCommand(app::cmd::kFullScreen);
