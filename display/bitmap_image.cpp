@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/program_dir.h"
+#include "resources/resources.h"
 
 namespace display {
 
@@ -233,6 +234,15 @@ bool CBitmapImage::LoadMemory(std::span<const uint8_t> file) {
     m_dest = m_source;
     m_loaded = true;
     return true;
+}
+
+void CBitmapImage::LoadResource(int id) {
+    const std::span<const uint8_t> image = resources::FindBitmapResource(id);
+    if (image.empty()) {
+        Release();
+        return;
+    }
+    LoadMemory(image);
 }
 
 bool CBitmapImage::Draw(platform::CMemorySurface& target) const {

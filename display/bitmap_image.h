@@ -42,6 +42,9 @@ public:
     bool LoadFile(const std::string& path);
     // Reads a BMP file image held in memory (the bytes of a whole file).
     bool LoadMemory(std::span<const uint8_t> file);
+    // Loads the program's bitmap resource with this id; nothing is loaded
+    // when the program carries no such bitmap.
+    void LoadResource(int id);
     void Release();
 
     bool Loaded() const { return m_loaded; }

@@ -441,3 +441,13 @@ TEST(WindowCapture, WritesTheWindowAtItsDepth) {
     platform::CWindowSurface window(32, 4, 4);
     EXPECT_FALSE(SaveWindowBitmap("no such dir/capture.bmp", window));
 }
+
+TEST(BitmapResources, LoadTheProgramsOwnBitmapsById) {
+    CBitmapImage image;
+    image.LoadResource(301);  // the placeholder control panel picture
+    ASSERT_TRUE(image.Loaded());
+    EXPECT_GT(image.Width(), 0);
+    EXPECT_EQ(image.SourceRect().right, image.Width() - 1);
+    image.LoadResource(-1);
+    EXPECT_FALSE(image.Loaded());
+}
