@@ -176,6 +176,7 @@ bool CVectorDisplay::Layout(const WindowRect& rect) {
 }
 
 void CVectorDisplay::ComposeBackground() {
+    m_backgroundIsBlack = !m_backdropEnabled;
     if (!m_backdropEnabled) {
         m_background.Fill(0);
         return;
@@ -451,6 +452,20 @@ void CVectorDisplay::BuildEraseList(bool additiveDots) {
     out->isEnd = 1;
 }
 
+// Asks the memory system for the rows an erase box will read, so that the
+// misses of many rows overlap instead of queueing one after another.
+void CVectorDisplay::PrefetchBox(const MappedVector& m) const {
+    if (!m_frameMatchesBackground) return;
+    const int top = std::max(std::min(m.py0, m.py1), m_clipMinY);
+    const int bottom = std::min(std::max(m.py0, m.py1) + 1, m_clipMaxY);
+    const int left = std::clamp(std::min(m.px0, m.px1), 0, m_frameWidth - 1);
+    for (int y = top; y <= bottom; ++y) {
+        const size_t i = static_cast<size_t>(y) * m_frameWidth + left;
+        __builtin_prefetch(&m_drawnPixels[i >> 6]);
+        __builtin_prefetch(m_frame.Pixels() + i, 1);
+    }
+}
+
 int CVectorDisplay::MapList(const DisplayVector* list, MappedVector* out) const {
     int n = 0;
     for (const DisplayVector* v = list; !v->isEnd; ++v, ++n)
@@ -460,7 +475,12 @@ int CVectorDisplay::MapList(const DisplayVector* list, MappedVector* out) const 
 
 void CVectorDisplay::EraseList(const DisplayVector* list, const MappedVector* mapped,
                                int dotExtent) {
+    const int count = static_cast<int>(std::find_if(list, list + kDisplayListSize,
+                                                    [](const DisplayVector& v) { return v.isEnd != 0; }) - list);
+    constexpr int kAhead = 3;
+    for (int k = 0; k < std::min(kAhead, count); ++k) PrefetchBox(mapped[k]);
     for (const DisplayVector* v = list; !v->isEnd; ++v, ++mapped) {
+        if (v - list + kAhead < count) PrefetchBox(mapped[kAhead]);
         const int px0 = mapped->px0, py0 = mapped->py0, px1 = mapped->px1, py1 = mapped->py1;
         int left = std::min(px0, px1), top = std::min(py0, py1);
         int width = std::abs(px1 - px0) + 1, height = std::abs(py1 - py0) + 1;
@@ -512,19 +532,23 @@ void CVectorDisplay::EraseDrawnPixels(size_t from, size_t to) {
         uint64_t bits = m_drawnPixels[word] & mask;
         if (!bits) continue;
         m_drawnPixels[word] &= ~bits;
+        // A drawn pixel is restored without looking at it first: should it
+        // already show the background, copying it on to the window is
+        // harmless.
+        m_changedPixels[word] |= bits;
+        m_changedWords[word >> 6] |= uint64_t{1} << (word & 63);
         while (bits) {
             const size_t i = word * 64 + static_cast<size_t>(std::countr_zero(bits));
             bits &= bits - 1;
-            if (frame[i] != background[i]) {
-                frame[i] = background[i];
-                MarkChanged(i);
-            }
+            frame[i] = m_backgroundIsBlack ? 0 : background[i];
         }
     }
 }
 
 void CVectorDisplay::PresentChangedPixels(platform::CWindowSurface::CUpdate& update) {
+    using Run = platform::CWindowSurface::CUpdate::Run;
     const size_t width = static_cast<size_t>(m_frameWidth);
+    m_presentRuns.clear();
     // A run of changed pixels is copied from its first to its last pixel;
     // the unchanged pixels between are equal in frame and window already.
     size_t runFirst = 0, runLast = 0;
@@ -534,8 +558,8 @@ void CVectorDisplay::PresentChangedPixels(platform::CWindowSurface::CUpdate& upd
         while (first <= runLast) {
             const size_t y = first / width, x = first % width;
             const size_t count = std::min(runLast - first + 1, width - x);
-            update.CopyUnrecorded(m_frame, static_cast<int>(x), static_cast<int>(y),
-                                  static_cast<int>(count), 1);
+            m_presentRuns.push_back(
+                Run{static_cast<int>(x), static_cast<int>(y), static_cast<int>(count)});
             first += count;
         }
     };
@@ -562,6 +586,7 @@ void CVectorDisplay::PresentChangedPixels(platform::CWindowSurface::CUpdate& upd
         }
     }
     if (inRun) flush();
+    update.CopyRunsUnrecorded(m_frame, m_presentRuns.data(), m_presentRuns.size());
 }
 
 void CVectorDisplay::PresentList(platform::CWindowSurface::CUpdate& update,

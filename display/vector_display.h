@@ -182,6 +182,7 @@ private:
         int px0, py0, px1, py1;
     };
     int MapList(const DisplayVector* list, MappedVector* out) const;
+    void PrefetchBox(const MappedVector& m) const;
     void ComposeBackground();
     void PresentList(platform::CWindowSurface::CUpdate& update, const DisplayVector* list,
                      const MappedVector* mapped, int dotExtent, int blitQuality,
@@ -257,6 +258,8 @@ private:
     // background, so erasing needs to look at these only.
     std::vector<uint64_t> m_drawnPixels;
     bool m_frameMatchesBackground = false;
+    bool m_backgroundIsBlack = false;  // no backdrop: erasing writes 0
+    std::vector<platform::CWindowSurface::CUpdate::Run> m_presentRuns;
     bool m_windowInSync = false;
     uint64_t m_syncedGeneration = 0;
 

@@ -221,6 +221,41 @@ void CWindowSurface::CUpdate::CopyUnrecorded(const CMemorySurface& source, int x
                          y, false);
 }
 
+void CWindowSurface::CUpdate::CopyRunsUnrecorded(const CMemorySurface& source, const Run* runs,
+                                                 size_t runCount) {
+    CWindowSurface& w = m_surface;
+    const int width = std::min(w.m_width, source.Width());
+    const int height = std::min(w.m_height, source.Height());
+    // Rows far apart miss the caches; asking for the rows of later runs
+    // early lets those misses overlap.
+    constexpr size_t kAhead = 8;
+    auto prefetch = [&](const Run& r) {
+        if (r.y < 0 || r.y >= height || r.x < 0 || r.x >= width) return;
+        __builtin_prefetch(source.Row(r.y) + r.x);
+        const size_t at = static_cast<size_t>(r.y) * w.m_width + r.x;
+        if (w.m_bitsPerPixel == 16)
+            __builtin_prefetch(&w.m_pixels16[at], 1);
+        else
+            __builtin_prefetch(&w.m_pixels32[at], 1);
+    };
+    for (size_t i = 0; i < std::min(kAhead, runCount); ++i) prefetch(runs[i]);
+    for (size_t i = 0; i < runCount; ++i) {
+        if (i + kAhead < runCount) prefetch(runs[i + kAhead]);
+        const Run& r = runs[i];
+        if (r.y < 0 || r.y >= height) continue;
+        const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.count, width);
+        if (x1 <= x0) continue;
+        const uint16_t* from = source.Row(r.y) + x0;
+        const size_t to = static_cast<size_t>(r.y) * w.m_width + x0;
+        if (w.m_bitsPerPixel == 16) {
+            std::memcpy(&w.m_pixels16[to], from, static_cast<size_t>(x1 - x0) * 2);
+        } else {
+            uint32_t* out = &w.m_pixels32[to];
+            for (int k = 0; k < x1 - x0; ++k) out[k] = Pixel32From555(from[k]);
+        }
+    }
+}
+
 void CWindowSurface::CUpdate::MarkChanged(const SurfaceRect& rect) {
     const SurfaceRect r = ClipRect(rect, m_surface.m_width, m_surface.m_height);
     if (r.IsEmpty()) return;

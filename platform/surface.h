@@ -178,6 +178,12 @@ public:
         // and the rectangles to report as changed.
         void CopyUnrecorded(const CMemorySurface& source, int x, int y, int width, int height);
         void MarkChanged(const SurfaceRect& rect);
+        // Many one-row copies at once: each run is `count` pixels from
+        // (x, y) of the source to the same place, clipped to the window.
+        struct Run {
+            int x, y, count;
+        };
+        void CopyRunsUnrecorded(const CMemorySurface& source, const Run* runs, size_t runCount);
         // Counts the resizes; a drawer whose copy of the window went stale
         // (the window was resized) sees it change.
         uint64_t Generation() const { return m_surface.m_generation; }
