@@ -396,7 +396,7 @@ constexpr uint8_t kFont[95][7] = {
     {0x01, 0x01, 0x0D, 0x13, 0x11, 0x11, 0x0F},  // d
     {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E},  // e
     {0x06, 0x09, 0x08, 0x1C, 0x08, 0x08, 0x08},  // f
-    {0x00, 0x0F, 0x11, 0x11, 0x0F, 0x01, 0x0E},  // g
+    {0x00, 0x00, 0x0F, 0x11, 0x0F, 0x01, 0x0E},  // g
     {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x11},  // h
     {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E},  // i
     {0x02, 0x00, 0x06, 0x02, 0x02, 0x12, 0x0C},  // j
@@ -440,8 +440,10 @@ void CHeadlessTextPainter::DrawText(CMemorySurface& target, int x, int y, std::s
     const uint16_t paper = Pixel555FromColour(backColour);
     const int boxWidth = static_cast<int>(text.size()) * kCellWidth;
     target.FillRect({x, y, boxWidth, kCellHeight}, paper);
-    // Glyph rows start one pixel below the top of the cell; the sixth column
-    // and the last row are the gaps between letters and lines.
+    // Glyphs start one pixel below and one to the right of the cell's
+    // corner, as a font's bearing would put them, so text written at 0, 0
+    // keeps clear of the frame's outermost row and column; the last row of
+    // the cell is the gap between lines.
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t* glyph = GlyphFor(text[i]);
         const int cellX = x + static_cast<int>(i) * kCellWidth;
@@ -449,7 +451,7 @@ void CHeadlessTextPainter::DrawText(CMemorySurface& target, int x, int y, std::s
             const int py = y + 1 + row;
             if (py < 0 || py >= target.Height()) continue;
             for (int col = 0; col < 5; ++col) {
-                const int px = cellX + col;
+                const int px = cellX + 1 + col;
                 if (px < 0 || px >= target.Width()) continue;
                 if (glyph[row] & (0x10 >> col)) target.Row(py)[px] = ink;
             }

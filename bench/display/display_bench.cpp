@@ -106,8 +106,9 @@ void RenderFrames(benchmark::State& state, int vectorQuality, int dotQuality, in
         frame = (frame + 1) % frames.size();
         display.RunVectorGenerator();
         display.Render();
-        // Nobody paints headless; keep the changed list as a window would.
-        if (window.PendingChanges().size() > 4 * kVectors) window.ClearChanges();
+        // The window's painter takes the changed rectangles, as the view
+        // widget does when it repaints.
+        window.TakeChanges([](const void*, int, int, int, const std::vector<platform::SurfaceRect>&) {});
     }
     {
         window.ClearChanges();
@@ -116,8 +117,9 @@ void RenderFrames(benchmark::State& state, int vectorQuality, int dotQuality, in
         display.Render();
         double area = 0;
         for (auto& r : window.PendingChanges()) area += double(r.width) * r.height;
-        state.counters["presented_pixels"] = area;
-        state.counters["boxes"] = window.PendingChanges().size();
+        // What one frame presents: its boxes and their area.
+        state.counters["presented_box_pixels"] = area;
+        state.counters["presented_boxes"] = static_cast<double>(window.PendingChanges().size());
     }
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -128,6 +130,7 @@ void BM_FrameNormal(benchmark::State& state) { RenderFrames(state, 0, 0, 0); }
 void BM_FrameAntiAliasedTranslucentGlowing(benchmark::State& state) { RenderFrames(state, 3, 4, 0); }
 void BM_FrameAntiAliasedEnlarged(benchmark::State& state) { RenderFrames(state, 1, 1, 0); }
 void BM_FrameNormalHighBlit(benchmark::State& state) { RenderFrames(state, 0, 0, 1); }
+// For comparison: a 1024 x 768 window, and a 16-bit window surface.
 void BM_FrameNormalSmall(benchmark::State& state) { RenderFrames(state, 0, 0, 0, 1024, 768); }
 void BM_FrameNormal16(benchmark::State& state) { RenderFrames(state, 0, 0, 0, 1920, 1080, 16); }
 

@@ -131,5 +131,18 @@ TEST_F(GalleryTest, OnePicturePerQuality) {
     }
     // "lines0" and "dots1" are the same settings; every other picture differs.
     EXPECT_EQ(distinct.size(), std::size(shots) - 1);
+
+    // A wanted backdrop that is missing: the red message under the vectors.
+    core::g_appSettings.SetDefaults();
+    platform::CWindowSurface window(32, 400, 300);
+    DvgInterpreter dvg;
+    ASSERT_TRUE(dvg.Create(memory.data(), &window, {0, 0, 400, 300}, 1024, 768));
+    dvg.SetSize(0.95f, 0.95f);
+    dvg.Layout({0, 0, 400, 300});
+    dvg.SetBackdrop(true, "no such backdrop.bmp");
+    dvg.RunVectorGenerator();
+    dvg.Render();
+    ASSERT_TRUE(SaveWindowBitmap("missing-backdrop.bmp", window));
+    EXPECT_EQ(window.PixelAt(1, 2), 0xFFFF0000u);  // the B's left stroke
     core::SetProgramDirectory(LUMENFOLD_BINARY_DIR);
 }

@@ -174,6 +174,8 @@ TEST(HeadlessText, WritesRedGlyphsOnAnOpaqueBlackBox) {
     EXPECT_GT(black, red);
     EXPECT_EQ(other, 0);
     EXPECT_EQ(s.Row(9)[0], 0x7FFF);   // below the box
-    // "B": the first column of its second glyph row is lit.
-    EXPECT_EQ(s.Row(2)[0], 0x7C00);
+    // "B": its left stroke is in column 1, clear of the edge.
+    EXPECT_EQ(s.Row(2)[1], 0x7C00);
+    EXPECT_EQ(s.Row(2)[0], 0);
+    EXPECT_EQ(s.Row(0)[1], 0);
 }
