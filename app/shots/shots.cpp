@@ -4,14 +4,18 @@
 //   lumenfold-shots OUTDIR [MACHINE-INDEX]
 //
 // Run in the program directory (or with LUMENFOLD_HOME) whose DemoRoms/
-// holds the demo ROM set; best on Qt's offscreen platform.
+// holds the demo ROM set; best on Qt's offscreen platform. The frame runs in
+// a scratch copy of that directory, so nothing there changes.
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <filesystem>
 
 #include <chrono>
 #include <cstdio>
@@ -73,9 +77,19 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     g_out = QString::fromLocal8Bit(argv[1]);
     const int machine = argc > 2 ? std::atoi(argv[2]) : 1;
+    // A scratch program directory with the shipped pictures, so the
+    // settings the frame writes at exit leave the real one alone.
     core::InitProgramDirectory();
+    const std::filesystem::path shipped = core::ProgramDirectory();
+    QTemporaryDir scratch;
+    for (const char* folder : {"Panels", "Backdrops"}) {
+        std::error_code error;
+        std::filesystem::copy(shipped / folder, std::filesystem::path(scratch.path().toStdString()) / folder,
+                              std::filesystem::copy_options::recursive, error);
+    }
+    core::SetProgramDirectory(scratch.path().toStdString());
     core::g_appSettings.SetDefaults();
-    core::CopyToField(core::g_appSettings.romPath, "DemoRoms/");
+    core::CopyToField(core::g_appSettings.romPath, ((shipped / "DemoRoms").string() + "/").c_str());
 
     {
         dialogs::CSplashDlg splash;
