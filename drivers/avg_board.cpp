@@ -30,18 +30,14 @@ void CAvgBoard::SetPanelLamp(int lamp, bool lit) {
 
 void CAvgBoard::StartVectorGenerator(uint16_t haltAddress, uint8_t haltBit) {
     if (!m_display) return;
-    m_vgStartCycle = static_cast<int32_t>(static_cast<uint32_t>(m_cycleCount) + Cpu6502::CyclesDone());
+    NoteVectorGeneratorStart();
     Byte(haltAddress) &= static_cast<uint8_t>(~haltBit);
     FramePacingStep();
 }
 
 bool CAvgBoard::VectorGeneratorHalted() const {
     if (!m_display) return true;
-    // The cycle counts wrap after about eighteen minutes; their difference
-    // stays right across the wrap.
-    const uint32_t elapsed = static_cast<uint32_t>(m_cycleCount) - static_cast<uint32_t>(m_vgStartCycle) +
-                             Cpu6502::CyclesDone();
-    return static_cast<int32_t>(elapsed) >= m_display->m_vectorWork;
+    return CyclesSinceVectorStart() >= m_display->m_vectorWork;
 }
 
 // ---- shared handlers ------------------------------------------------------------

@@ -193,7 +193,7 @@ uint8_t CTempest::Spinner(uint8_t stored) {
 // give the same byte again. The distance counts whole cycles of the run, so
 // it also holds across the end of a slice.
 uint8_t CTempest::Pokey1Random() {
-    const uint32_t now = static_cast<uint32_t>(m_cycleCount) + Cpu6502::CyclesDone();
+    const uint32_t now = static_cast<uint32_t>(CycleNow());
     if (now - m_lastRandomCycle > kRandomSettleCycles) m_lastRandom = core::RandomByte();
     m_lastRandomCycle = now;
     return m_lastRandom;
