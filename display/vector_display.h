@@ -24,6 +24,14 @@
 // frame width is the window width rounded up to even. Lines are clipped to
 // columns 1..frameWidth-1 and rows 1..frameHeight-1.
 //
+// The renderer takes three shortcuts that leave every frame-buffer pixel and
+// every presented box exactly as the plain algorithm has them (a test runs
+// both side by side): an unchanged vector that nothing was erased or drawn
+// under keeps its pixels instead of being drawn over itself; erasing visits
+// only pixels that were drawn; and presenting copies only the pixels that
+// changed, as long as the window holds a copy of the frame (from the last
+// Redraw or SetBackdrop on), so the window always shows the frame exactly.
+//
 // The quality settings (vectorQuality, dotQuality, blitQuality,
 // dotGlowRadius) are read from core::g_appSettings each frame or layout.
 // Only the emulation thread touches the object; the window surface is
