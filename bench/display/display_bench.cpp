@@ -7,7 +7,13 @@
 // landscape) and 300 that move a little every frame (rocks, ship, shots).
 // Lengths are mixed: 45 % are 2-8 units (character strokes), 35 % 8-24
 // (rocks, ship), 15 % 24-60 (landscape), 2 % 60-150 (long lines) and 3 %
-// are dots; at this size a unit is about 1.8 pixels across.
+// are dots; at this size a unit is about 1.8 pixels across. Eight frames
+// repeat in a cycle. Each benchmark reports frames_per_second, and what one
+// frame presents (presented_boxes and their area, presented_box_pixels).
+//
+// The cost is dominated by the rows the moving vectors touch in the frame,
+// background and window buffers (4 + 4 + 8 MB, far beyond the core's
+// caches); the still variants show the cost of the 1000 vectors alone.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -34,7 +40,7 @@ public:
 };
 
 constexpr int kVectors = 1000;
-constexpr int kMoving = 300;
+constexpr int kMoving = 300;  // of each frame's vectors, these move
 
 std::vector<Vector> MakeStaticPart(std::mt19937& rng) {
     std::uniform_int_distribution<int> x(-480, 480), y(-360, 360), kind(0, 99), value(4, 15);
@@ -75,19 +81,22 @@ std::vector<Vector> MakeFrame(const std::vector<Vector>& fixed, const std::vecto
 }
 
 void RenderFrames(benchmark::State& state, int vectorQuality, int dotQuality, int blitQuality,
-                  int width = 1920, int height = 1080, int bits = 32) {
+                  int width = 1920, int height = 1080, int bits = 32, int moving = kMoving) {
     core::g_appSettings.SetDefaults();
     core::g_appSettings.vectorQuality = vectorQuality;
     core::g_appSettings.dotQuality = dotQuality;
     core::g_appSettings.blitQuality = blitQuality;
 
     std::mt19937 rng(1979);
-    const std::vector<Vector> fixed = MakeStaticPart(rng);
-    std::vector<Vector> moving = MakeStaticPart(rng);
-    moving.resize(kMoving);
+    std::vector<Vector> fixed = MakeStaticPart(rng);
+    std::vector<Vector> movers = MakeStaticPart(rng);
+    movers.resize(kMoving);
+    // Fewer movers: the rest of them stand still with the fixed part.
+    fixed.insert(fixed.end(), movers.begin() + moving, movers.end());
+    movers.resize(moving);
     // Eight frames in a cycle, so every frame differs from the one before.
     std::vector<std::vector<Vector>> frames;
-    for (int n = 0; n < 8; ++n) frames.push_back(MakeFrame(fixed, moving, n));
+    for (int n = 0; n < 8; ++n) frames.push_back(MakeFrame(fixed, movers, n));
 
     std::vector<uint8_t> memory(65536, 0);
     platform::CWindowSurface window(bits, width, height);
@@ -133,6 +142,12 @@ void BM_FrameNormalHighBlit(benchmark::State& state) { RenderFrames(state, 0, 0,
 // For comparison: a 1024 x 768 window, and a 16-bit window surface.
 void BM_FrameNormalSmall(benchmark::State& state) { RenderFrames(state, 0, 0, 0, 1024, 768); }
 void BM_FrameNormal16(benchmark::State& state) { RenderFrames(state, 0, 0, 0, 1920, 1080, 16); }
+// A calmer picture: 100 of the 1000 vectors move, and a still one.
+void BM_FrameNormal100Moving(benchmark::State& state) { RenderFrames(state, 0, 0, 0, 1920, 1080, 32, 100); }
+void BM_FrameNormalStill(benchmark::State& state) { RenderFrames(state, 0, 0, 0, 1920, 1080, 32, 0); }
+void BM_FrameAntiAliasedTranslucentGlowingStill(benchmark::State& state) {
+    RenderFrames(state, 3, 4, 0, 1920, 1080, 32, 0);
+}
 
 }  // namespace
 
@@ -142,5 +157,8 @@ BENCHMARK(BM_FrameAntiAliasedEnlarged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameNormalHighBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameNormalSmall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameNormal16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameNormal100Moving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameNormalStill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameAntiAliasedTranslucentGlowingStill)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
