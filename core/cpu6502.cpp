@@ -1,18 +1,20 @@
 // The 6502 interpreter.
 //
 // One loop runs a whole slice with the registers in local variables: fetch
-// the opcode, charge its fixed cost with one subtract-and-test, dispatch
-// through one switch (a jump table). The flags live in split form while the
-// slice runs: `nz` is the last result, so Z is set when its low byte is 0
-// and N when bit 7 or bit 8 is set (bit 8 carries an N that does not come
-// from the low byte, after BIT and PLP); C is `c` (0 or 1); V, bit 5, B, D
-// and I stay in their P positions in `flags`. The context
-// record holds P in 6502 layout between slices and whenever a memory handler
-// runs.
+// the opcode, charge its fixed cost with one subtract-and-test, jump through
+// one table of code addresses (computed goto), and at the end of each
+// opcode's code fetch and dispatch the next one.
+//
+// The flags live in split form while the slice runs: `nz` is the last
+// result, so Z is set when its low byte is 0 and N when bit 7 or bit 8 is
+// set (bit 8 carries an N that does not come from the low byte, after BIT
+// and PLP); C is `c` (0 or 1); V, bit 5, B, D and I stay in their P
+// positions in `flags`. The context record holds P in 6502 layout between
+// slices and whenever a memory handler runs.
 //
 // The loop is a template so that the tool and test variants (watching for
-// traps, pushing B set) are separate instantiations; Execute uses the plain
-// one.
+// traps and a stop address, pushing B set) are separate instantiations;
+// Execute uses the plain one.
 #include "core/cpu6502.h"
 
 #include <array>
@@ -119,34 +121,38 @@ void EnterInterrupt(uint16_t vector) {
 }
 
 // What the loop checks after each instruction: nothing in the product
-// variant; the stop address, the instruction count and trap loops in the
-// watched one. The watch of a watched run lives in static storage, so that
-// the checks are single instructions on memory operands and leave the host
-// registers to the 6502's.
+// variant; the stop address, trap loops and, when asked for, an
+// instruction count in the watched ones. The watch lives in static storage,
+// so that each check is one instruction on a memory operand and the host
+// registers stay with the 6502's.
 struct NoWatch {
     static constexpr bool kEnabled = false;
-    bool Stops(uint32_t) { return false; }
-    void Trapped(uint32_t) {}
+    static bool Stops(uint32_t) { return false; }
+    static void Trapped(uint32_t) {}
 };
 
-struct TrapWatch {
-    static constexpr bool kEnabled = true;
-    uint32_t stopPc;      // above 0xFFFF when there is none
-    uint64_t countLeft;
+struct WatchState {
+    uint32_t stopPc = 0xFFFFFFFF;  // above 0xFFFF when there is none
+    uint64_t countLeft = 0;
     bool trapped = false;
     bool reachedStop = false;
     bool countDone = false;
+};
+WatchState g_watch;
 
-    bool Stops(uint32_t pc) {
-        if (pc != stopPc && --countLeft != 0) [[likely]] return false;
-        reachedStop = pc == stopPc;
-        countDone = reachedStop ? --countLeft == 0 : true;
+template <bool kCounting>
+struct TrapWatch {
+    static constexpr bool kEnabled = true;
+    static bool Stops(uint32_t pc) {
+        if (pc != g_watch.stopPc && (!kCounting || --g_watch.countLeft != 0)) [[likely]] return false;
+        g_watch.reachedStop = pc == g_watch.stopPc;
+        g_watch.countDone = kCounting && (!g_watch.reachedStop || --g_watch.countLeft == 0);
         return true;
     }
-    void Trapped(uint32_t pc) {
-        trapped = true;
-        reachedStop = pc == stopPc;
-        countDone = --countLeft == 0;
+    static void Trapped(uint32_t pc) {
+        g_watch.trapped = true;
+        g_watch.reachedStop = pc == g_watch.stopPc;
+        g_watch.countDone = kCounting && --g_watch.countLeft == 0;
     }
 };
 
@@ -154,13 +160,16 @@ struct TrapWatch {
 // on the stack of RunSlice with everything inlined into its loop, so the
 // compiler keeps the fields in host registers.
 struct Slice {
-    // Every field is a full host word holding an 8- or 16-bit value, which
-    // spares the compiler partial-register work.
+    // The field widths are the ones that gave the shortest loop with g++ 12
+    // (counted with cachegrind): A, X, Y, N/Z and C in full host words, PC,
+    // S and the other flags in their own widths.
     uint8_t* mem;
     int64_t left;  // budget still available (never above 0xFFFFFFFF)
-    uint32_t pc;
-    uint32_t a, x, y, s;
-    uint32_t nz, c, flags;  // P in split form, see the top of this file
+    uint16_t pc;
+    uint32_t a, x, y;
+    uint8_t s;
+    uint32_t nz, c;  // P in split form, see the top of this file
+    uint8_t flags;
 
     static constexpr uint8_t kStoredFlags =
         Cpu6502::kFlagV | Cpu6502::kFlag5 | Cpu6502::kFlagB | Cpu6502::kFlagD | Cpu6502::kFlagI;
@@ -391,7 +400,7 @@ struct Slice {
 };
 
 template <Cpu6502PushedFlags kPushed, typename Watch>
-uint32_t RunSlice(uint32_t budget, Watch& watchState) {
+uint32_t RunSlice(uint32_t budget) {
     using C = Cpu6502;
     constexpr uint8_t kPushedExtra =
         kPushed == Cpu6502PushedFlags::kBreakBitsSet ? uint8_t(C::kFlagB | C::kFlag5) : 0;
@@ -404,7 +413,7 @@ uint32_t RunSlice(uint32_t budget, Watch& watchState) {
     uint32_t result;
     uint32_t opcode;
     [[maybe_unused]] uint32_t instructionPc = 0;
-    Watch& watch = watchState;
+    [[maybe_unused]] Watch watch;
 
     // Per opcode: where its code is (U: undefined) and its cost.
     // The costs are stored as full words so that charging one is a single
@@ -782,21 +791,29 @@ int Cpu6502::Nmi() {
 }
 
 uint32_t Cpu6502::Execute(uint32_t budget) {
-    NoWatch watch;
-    return RunSlice<Cpu6502PushedFlags::kStored>(budget, watch);
+    return RunSlice<Cpu6502PushedFlags::kStored, NoWatch>(budget);
 }
 
 uint32_t Cpu6502::ExecuteWatched(uint32_t budget, Cpu6502Watch& watch, Cpu6502PushedFlags pushed) {
-    static TrapWatch trapWatch;
-    trapWatch = {watch.stopAddress < 0 ? 0xFFFFFFFFu : uint32_t(watch.stopAddress),
-                 watch.instructionsLeft};
-    const uint32_t result = pushed == Cpu6502PushedFlags::kBreakBitsSet
-                                ? RunSlice<Cpu6502PushedFlags::kBreakBitsSet>(budget, trapWatch)
-                                : RunSlice<Cpu6502PushedFlags::kStored>(budget, trapWatch);
-    watch.instructionsLeft = trapWatch.countLeft;
-    watch.trapped = trapWatch.trapped;
-    watch.reachedStop = trapWatch.reachedStop;
-    watch.countDone = trapWatch.countDone;
+    g_watch = {};
+    g_watch.stopPc = watch.stopAddress < 0 ? 0xFFFFFFFFu : uint32_t(watch.stopAddress);
+    g_watch.countLeft = watch.instructionsLeft;
+    // Counting costs two host instructions per 6502 instruction; it is
+    // compiled in only where a count was asked for.
+    const bool counting = watch.instructionsLeft != UINT64_MAX;
+    const bool nmosPushes = pushed == Cpu6502PushedFlags::kBreakBitsSet;
+    uint32_t result;
+    if (counting) {
+        result = nmosPushes ? RunSlice<Cpu6502PushedFlags::kBreakBitsSet, TrapWatch<true>>(budget)
+                            : RunSlice<Cpu6502PushedFlags::kStored, TrapWatch<true>>(budget);
+    } else {
+        result = nmosPushes ? RunSlice<Cpu6502PushedFlags::kBreakBitsSet, TrapWatch<false>>(budget)
+                            : RunSlice<Cpu6502PushedFlags::kStored, TrapWatch<false>>(budget);
+    }
+    if (counting) watch.instructionsLeft = g_watch.countLeft;
+    watch.trapped = g_watch.trapped;
+    watch.reachedStop = g_watch.reachedStop;
+    watch.countDone = g_watch.countDone;
     return result;
 }
 
