@@ -591,7 +591,8 @@ void CVectorDisplay::PresentChangedPixels(platform::CWindowSurface::CUpdate& upd
 
 void CVectorDisplay::PresentList(platform::CWindowSurface::CUpdate& update,
                                  const DisplayVector* list, const MappedVector* mapped,
-                                 int dotExtent, int blitQuality, bool copyWholeBoxes) const {
+                                 int dotExtent, int blitQuality, bool copyWholeBoxes,
+                                 int reportMargin) const {
     for (const DisplayVector* v = list; !v->isEnd; ++v, ++mapped) {
         const int px0 = mapped->px0, py0 = mapped->py0, px1 = mapped->px1, py1 = mapped->py1;
         int left = std::min(px0, px1), top = std::min(py0, py1);
@@ -613,7 +614,7 @@ void CVectorDisplay::PresentList(platform::CWindowSurface::CUpdate& update,
         if (copyWholeBoxes)
             update.Copy(m_frame, left, top, width, height, left, top);
         else
-            update.MarkChanged({left, top, width, height});
+            update.MarkChanged({left, top, width + reportMargin, height + reportMargin});
     }
 }
 
@@ -710,9 +711,13 @@ void CVectorDisplay::Render() {
     platform::CWindowSurface::CUpdate update(*m_window);
     const bool copyWholeBoxes =
         m_plainAlgorithm || !m_windowInSync || update.Generation() != m_syncedGeneration;
+    // Erasing restores one column and row more than an erase box presents;
+    // when those pixels are copied too, the reported boxes include them, so
+    // a painter of the reported boxes shows every pixel the window got.
     PresentList(update, m_currentList, m_mappedCurrent.get(), dotExtent, blitQuality,
-                copyWholeBoxes);
-    PresentList(update, eraseList, m_mappedErase.get(), dotExtent, blitQuality, copyWholeBoxes);
+                copyWholeBoxes, 0);
+    PresentList(update, eraseList, m_mappedErase.get(), dotExtent, blitQuality, copyWholeBoxes,
+                1);
     if (copyWholeBoxes) {
         ClearChangedPixels();
         m_windowInSync = false;

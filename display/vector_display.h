@@ -194,7 +194,7 @@ private:
     void ComposeBackground();
     void PresentList(platform::CWindowSurface::CUpdate& update, const DisplayVector* list,
                      const MappedVector* mapped, int dotExtent, int blitQuality,
-                     bool copyWholeBoxes) const;
+                     bool copyWholeBoxes, int reportMargin) const;
     void EraseList(const DisplayVector* list, const MappedVector* mapped, int dotExtent);
     void EraseRect(int left, int top, int width, int height);
     void EraseDrawnPixels(size_t from, size_t to);

@@ -406,7 +406,20 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
                     stale += pixels[y * w + x] != platform::Pixel32From555(a.Row(y)[x]);
         });
         ASSERT_EQ(stale, 0);
-        ASSERT_EQ(fastWindow.PendingChanges(), plainWindow.PendingChanges());
+        // Every pixel of the plain algorithm's boxes is reported (an erased
+        // box is reported one column and row larger, covering all that
+        // erasing restores).
+        auto coverage = [](const std::vector<platform::SurfaceRect>& boxes) {
+            std::vector<uint8_t> covered(321 * 240, 0);
+            for (const auto& r : boxes)
+                for (int y = r.top; y < r.Bottom(); ++y)
+                    for (int x = r.left; x < r.Right(); ++x) covered[y * 321 + x] = 1;
+            return covered;
+        };
+        const auto fastCovered = coverage(fastWindow.PendingChanges());
+        const auto plainCovered = coverage(plainWindow.PendingChanges());
+        for (size_t i = 0; i < plainCovered.size(); ++i)
+            ASSERT_TRUE(!plainCovered[i] || fastCovered[i]) << i % 321 << "," << i / 321;
         fastWindow.ClearChanges();
         plainWindow.ClearChanges();
     }
