@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBitmap>
 
+#include "machine_pictures/machine_pictures.h"
 #include "resources/resources.h"
 
 namespace dialogs {
@@ -23,7 +24,8 @@ QRgb MapStandardGray(QRgb pixel, const QPalette& palette) {
 }  // namespace
 
 QImage BitmapResource(int id) {
-    const auto bytes = resources::FindBitmapResource(id);
+    auto bytes = resources::FindBitmapResource(id);
+    if (bytes.empty()) bytes = machine_pictures::FindMachinePictureBitmap(id);
     if (bytes.empty()) return {};
     QImage image;
     image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");

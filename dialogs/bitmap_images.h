@@ -14,7 +14,9 @@
 
 namespace dialogs {
 
-// The bitmap resource `id`; a null image when there is none.
+// The bitmap resource `id` (one of resources/resources.h, or one of the
+// machines dialog's pictures of machine_pictures/machine_pictures.h); a null
+// image when there is none.
 QImage BitmapResource(int id);
 // The same with its standard grays mapped to `palette` (the application's
 // palette when omitted).

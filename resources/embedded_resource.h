@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace resources::data {
 
@@ -15,5 +16,9 @@ struct EmbeddedResource {
 
 extern const EmbeddedResource kWaveResources[];
 extern const EmbeddedResource kBitmapResources[];
+
+// The bytes of the entry with this id in a table, or an empty span (also
+// for id 0, the end mark).
+std::span<const uint8_t> FindIn(const EmbeddedResource* table, int id);
 
 }  // namespace resources::data

@@ -4,25 +4,16 @@
 
 namespace resources {
 
-namespace {
-
-std::span<const uint8_t> FindIn(const data::EmbeddedResource* table, int id) {
-    for (const data::EmbeddedResource* entry = table; entry->id != 0; ++entry) {
+std::span<const uint8_t> data::FindIn(const EmbeddedResource* table, int id) {
+    if (id == 0) return {};
+    for (const EmbeddedResource* entry = table; entry->id != 0; ++entry) {
         if (entry->id == id) return {entry->bytes, entry->size};
     }
     return {};
 }
 
-}  // namespace
+std::span<const uint8_t> FindWaveResource(int id) { return data::FindIn(data::kWaveResources, id); }
 
-std::span<const uint8_t> FindWaveResource(int id) {
-    if (id == 0) return {};
-    return FindIn(data::kWaveResources, id);
-}
-
-std::span<const uint8_t> FindBitmapResource(int id) {
-    if (id == 0) return {};
-    return FindIn(data::kBitmapResources, id);
-}
+std::span<const uint8_t> FindBitmapResource(int id) { return data::FindIn(data::kBitmapResources, id); }
 
 }  // namespace resources

@@ -9,7 +9,9 @@
 // whole run and never change; any thread may call these.
 //
 // The data are made at build time by tools/wavegen and tools/bmpgen and
-// compiled in by tools/embed.
+// compiled in by tools/embed. The machines dialog's pictures (bitmaps 289
+// and 288) are not here: the machines render them, and the machines link
+// this library, so they have a library of their own (machine_pictures/).
 #pragma once
 
 #include <cstdint>

@@ -23,7 +23,9 @@
 # ROM) need no entry: the list reads the same file again.
 #
 # The files of every set in the demo ROM directory are dependencies of the
-# target lumenfold_demo_roms, which is part of the default build. A set with
+# target lumenfold_demo_roms, which is part of the default build, and are
+# listed in the global property LUMENFOLD_DEMO_ROM_FILES for the build steps
+# that run the machines on them. A set with
 # its own OUTDIR (test programs) is made by the target demo_rom_<NAME>.
 # Several sets may share one program image: give each its own NAME and the
 # same SOURCE and CONFIG.
@@ -67,5 +69,6 @@ function(lumenfold_demo_rom_set)
   add_custom_target(demo_rom_${D_NAME} DEPENDS ${outputs})
   if(NOT D_OUTDIR)
     add_dependencies(lumenfold_demo_roms demo_rom_${D_NAME})
+    set_property(GLOBAL APPEND PROPERTY LUMENFOLD_DEMO_ROM_FILES ${outputs})
   endif()
 endfunction()

@@ -244,7 +244,6 @@ TEST(BitmapResources, EveryNamedBitmapExistsWithItsSize) {
         {301, 120, 512},  // the placeholder panel
         {200, 620, 321},  // splash
         {285, 424, 20},   // text dialog banner
-        {289, 600, 120},  // the machines dialog's six pictures
         {128, 32, 32},    // program icon
         {282, 32, 32},    // text dialog icon
     };
@@ -286,44 +285,6 @@ TEST(BitmapResources, GrayedMenuImagesDifferFromNormalOnesAndTheEmptyImageIsPlai
     const Picture empty = ParseBmp(resources::FindBitmapResource(302));
     ASSERT_TRUE(empty.valid);
     EXPECT_TRUE(std::all_of(empty.rgb.begin(), empty.rgb.end(), [&](uint8_t v) { return v == empty.rgb[0]; }));
-}
-
-// The one-bit mask of the machine pictures: white is transparent.
-TEST(BitmapResources, MachinePictureMaskIsOneBitAndCoversEachPicture) {
-    const auto file = resources::FindBitmapResource(288);
-    ASSERT_GE(file.size(), 62u);
-    ASSERT_EQ(file[0], 'B');
-    ASSERT_EQ(file[1], 'M');
-    EXPECT_EQ(Le32(&file[2]), file.size());
-    EXPECT_EQ(Le16(&file[28]), 1u);  // bits per pixel
-    EXPECT_EQ(Le32(&file[30]), 0u);  // BI_RGB
-    const int width = static_cast<int>(Le32(&file[18])), height = static_cast<int>(Le32(&file[22]));
-    ASSERT_EQ(width, 600);
-    ASSERT_EQ(height, 120);
-    const uint32_t colours = Le32(&file[46]);
-    ASSERT_EQ(colours, 2u);
-    EXPECT_EQ(Le32(&file[54]) & 0xFFFFFF, 0x000000u);
-    EXPECT_EQ(Le32(&file[58]) & 0xFFFFFF, 0xFFFFFFu);
-    const size_t offset = Le32(&file[10]), rowBytes = ((width + 31) / 32) * 4;
-    ASSERT_EQ(offset + rowBytes * height, file.size());
-    auto transparent = [&](int x, int y) {
-        return (file[offset + rowBytes * (height - 1 - y) + x / 8] >> (7 - x % 8)) & 1;
-    };
-    const Picture pictures = ParseBmp(resources::FindBitmapResource(289));
-    ASSERT_TRUE(pictures.valid);
-    for (int cell = 0; cell < 6; ++cell) {
-        int opaque = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = cell * 100; x < cell * 100 + 100; ++x) {
-                if (!transparent(x, y)) {
-                    ++opaque;
-                } else {
-                    ASSERT_EQ(pictures.Brightness(x, y), 0) << "picture under a transparent mask bit at " << x << "," << y;
-                }
-            }
-        EXPECT_GT(opaque, 100 * 120 * 9 / 10) << "machine " << cell;
-        EXPECT_LT(opaque, 100 * 120) << "machine " << cell;  // the corners are rounded off
-    }
 }
 
 // --- Shipped pictures in the program directory -------------------------------

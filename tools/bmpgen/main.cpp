@@ -14,8 +14,8 @@
 
 namespace {
 
-bool Save(const std::filesystem::path& path, const bmpgen::CCanvas& picture, bool monochrome = false) {
-    if (!bmpgen::WriteFile(path.string(), monochrome ? picture.MonochromeBmpImage() : picture.BmpImage())) {
+bool Save(const std::filesystem::path& path, const bmpgen::CCanvas& picture) {
+    if (!bmpgen::WriteFile(path.string(), picture.BmpImage())) {
         std::fprintf(stderr, "lumenfold-bmpgen: cannot write %s\n", path.c_str());
         return false;
     }
@@ -45,13 +45,10 @@ int main(int argc, char** argv) {
     pictures.push_back({301, bmpgen::PlaceholderPanel()});
     pictures.push_back({200, bmpgen::SplashPicture()});
     pictures.push_back({285, bmpgen::Banner()});
-    pictures.push_back({289, bmpgen::MachinePictures()});
-    constexpr int kMachinePictureMask = 288;  // the one one-bit picture
-    pictures.push_back({kMachinePictureMask, bmpgen::MachinePictureMask()});
     std::string list;
     for (const bmpgen::ResourcePicture& p : pictures) {
         const std::string name = "bitmap_" + std::to_string(p.id) + ".bmp";
-        if (!Save(resources / name, p.picture, p.id == kMachinePictureMask)) return 1;
+        if (!Save(resources / name, p.picture)) return 1;
         list += "bitmap " + std::to_string(p.id) + " " + name + "\n";
     }
     std::ofstream out(resources / "bitmaps.list");

@@ -29,12 +29,6 @@ CCanvas Backdrop(const MachinePictureInfo& machine);
 CCanvas SplashPicture();
 CCanvas Banner();
 
-// The machines dialog's pictures (bitmap 289, 600 x 120: six 100 x 120
-// pictures in registry order) and their mask (bitmap 288, white where
-// transparent), written as a one-bit bitmap.
-CCanvas MachinePictures();
-CCanvas MachinePictureMask();
-
 struct ResourcePicture {
     int id;
     CCanvas picture;

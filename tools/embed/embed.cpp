@@ -1,10 +1,13 @@
 // lumenfold-embed: turns generated resource files into one C++ source file.
 //
-//   lumenfold-embed OUTPUT.cpp LIST...
+//   lumenfold-embed [--table KIND=NAME]... OUTPUT.cpp LIST...
 //
 // Each LIST file names resources, one a line: "<kind> <id> <file>", where kind
 // is "wave" or "bitmap" and file is relative to the list's own directory. The
-// output defines the tables that resources/resources.cpp searches. Bytes are
+// output defines the tables that resources/resources.cpp searches:
+// kWaveResources and kBitmapResources in resources::data. With --table only
+// the tables named are written, under the names given (a second library's
+// resources, kept apart from the first's). Bytes are
 // written as string literals (octal escapes for everything that is not plain
 // printable text), which compilers read much faster than arrays of numbers.
 #include <cstdio>
@@ -94,15 +97,41 @@ void WriteTable(std::ostream& out, const std::vector<Entry>& entries, const std:
   out << "  {0, nullptr, 0},\n};\n\n";
 }
 
+struct Table {
+  std::string kind;
+  std::string name;
+};
+
+// "--table KIND=NAME"; false for a malformed one.
+bool ParseTable(const std::string& text, std::vector<Table>& tables) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals + 1 == text.size()) return false;
+  Table table{text.substr(0, equals), text.substr(equals + 1)};
+  if (table.kind != "wave" && table.kind != "bitmap") return false;
+  tables.push_back(table);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "usage: lumenfold-embed OUTPUT.cpp LIST...\n";
+  std::vector<Table> tables;
+  int arg = 1;
+  while (arg + 1 < argc && std::string(argv[arg]) == "--table") {
+    if (!ParseTable(argv[arg + 1], tables)) {
+      std::cerr << "lumenfold-embed: bad table (KIND=NAME): " << argv[arg + 1] << "\n";
+      return 2;
+    }
+    arg += 2;
+  }
+  if (argc - arg < 2) {
+    std::cerr << "usage: lumenfold-embed [--table KIND=NAME]... OUTPUT.cpp LIST...\n";
     return 2;
   }
+  if (tables.empty()) tables = {{"wave", "kWaveResources"}, {"bitmap", "kBitmapResources"}};
+  const std::string outPath = argv[arg];
   std::vector<Entry> entries;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = arg + 1; i < argc; ++i) {
     if (!ReadList(argv[i], entries)) return 1;
   }
   std::ostringstream out;
@@ -116,11 +145,9 @@ int main(int argc, char** argv) {
     WriteLiteral(out, bytes);
     out << ";\n\n";
   }
-  WriteTable(out, entries, "wave", "kWaveResources");
-  WriteTable(out, entries, "bitmap", "kBitmapResources");
+  for (const Table& table : tables) WriteTable(out, entries, table.kind, table.name);
   out << "}  // namespace resources::data\n";
 
-  const std::string outPath = argv[1];
   const std::string tmpPath = outPath + ".tmp";
   {
     std::ofstream file(tmpPath, std::ios::binary);
