@@ -1,4 +1,6 @@
-// lumenfold-bmpgen: draws every picture the program ships or embeds.
+// lumenfold-bmpgen: draws every picture the program ships or embeds, but
+// the machines dialog's pictures, which the machines render themselves
+// (tools/machinepics).
 //
 //   lumenfold-bmpgen RESOURCE_DIR HOME_DIR
 //
