@@ -15,7 +15,6 @@
 
 #include "app/about_texts.h"
 #include "app/command_line.h"
-#include "app/emulation_thread.h"
 #include "app/frame_menus.h"
 #include "app/menu_tables.h"
 #include "core/app_settings.h"
@@ -25,6 +24,7 @@
 #include "dialogs/stats_dlg.h"
 #include "dialogs/text_dlg.h"
 #include "drivers/registry.h"
+#include "machine/emulation_thread.h"
 #include "machine/machine.h"
 #include "platform/alert.h"
 #include "platform/audio_device.h"
@@ -290,9 +290,7 @@ void CMainFrame::Shutdown() {
     core::SaveAppSettings();
     m_timer.stop();
     if (m_thread) {
-        m_machine->m_running = 0;
-        m_machine->m_paused = 0;
-        if (!WaitForThread(kExitWaitMs)) {
+        if (!StopThread(kExitWaitMs)) {
             platform::ShowWarning("Error terminating emulation thread...");
             m_thread->Abandon();
             m_abandonedThreads.push_back(std::move(m_thread));
@@ -306,7 +304,7 @@ void CMainFrame::Shutdown() {
     // ended keeps its machine, and the process ends with it.
     for (auto& [index, machine] : m_abandonedMachines) {
         for (auto& thread : m_abandonedThreads) {
-            if (thread && &thread->Machine() == machine && thread->Finished()) {
+            if (thread && thread->Machine() == machine && !thread->IsRunning()) {
                 ::DestroyMachine(index, machine);
                 machine = nullptr;
                 break;
@@ -318,9 +316,9 @@ void CMainFrame::Shutdown() {
     platform::ReleaseJoysticks();
 }
 
-bool CMainFrame::WaitForThread(int milliseconds) {
+bool CMainFrame::StopThread(int milliseconds) {
     auto* sink = dynamic_cast<platform::qt::CQtAlertSink*>(&platform::CurrentAlertSink());
-    return m_thread->WaitFor(milliseconds, [sink] {
+    return m_thread->Stop(milliseconds, [sink] {
         if (sink) sink->ServePending();
     });
 }
@@ -339,7 +337,7 @@ bool CMainFrame::LoadMachine(int index) {
         StopEmulation();
         if (m_machine) {
             // A machine whose thread could not be stopped lives on with it.
-            if (!m_abandonedThreads.empty() && &m_abandonedThreads.back()->Machine() == m_machine) {
+            if (!m_abandonedThreads.empty() && m_abandonedThreads.back()->Machine() == m_machine) {
                 m_abandonedMachines.emplace_back(m_machineIndex, m_machine);
                 m_machine = nullptr;
             } else {
@@ -390,9 +388,12 @@ void CMainFrame::StartEmulation() {
     if (g_appSettings.threadPriority < 0 || g_appSettings.threadPriority > 2) {
         g_appSettings.threadPriority = 1;
     }
-    // Set before the thread starts, so a Stop that comes at once is not lost.
-    m_machine->m_running = 1;
-    m_thread = std::make_unique<CEmulationThread>(*m_machine, g_appSettings.threadPriority);
+    // Start sets m_running before the thread exists, so a Stop that comes at once is not lost.
+    m_thread = std::make_unique<CEmulationThread>();
+    if (!m_thread->Start(*m_machine, g_appSettings.threadPriority.load())) {
+        m_thread.reset();
+        return;
+    }
     m_menus->Enable(cmd::kRun, false);
     for (int id : {cmd::kPause, cmd::kStop, cmd::kReset}) m_menus->Enable(id, true);
     m_menus->Check(cmd::kPause, false);
@@ -403,9 +404,7 @@ void CMainFrame::StartEmulation() {
 
 void CMainFrame::StopEmulation() {
     if (m_thread) {
-        m_machine->m_running = 0;
-        m_machine->m_paused = 0;
-        if (!WaitForThread(kStopWaitMs)) {
+        if (!StopThread(kStopWaitMs)) {
             platform::ShowWarning("Error terminating emulation thread...");
             m_thread->Abandon();
             m_abandonedThreads.push_back(std::move(m_thread));

@@ -33,6 +33,7 @@
 #include "app/frame_geometry.h"
 #include "core/app_settings.h"
 
+class CEmulationThread;
 class CMachine;
 class QMenuBar;
 class QVBoxLayout;
@@ -48,7 +49,6 @@ class CSurfaceWidget;
 namespace app {
 
 class CFrameMenus;
-class CEmulationThread;
 class CClientArea;
 
 // What the frame gets from the outside world (tests give headless ones).
@@ -140,7 +140,8 @@ private:
     WindowMenu WantedWindowMenu() const;
     void OnFirstShow();
     void Shutdown();
-    bool WaitForThread(int milliseconds);
+    // Stops the emulation thread, serving alerts while it waits.
+    bool StopThread(int milliseconds);
     void DestroyMachine();
     void SetMenusForStop();
     void ApplyPlacement(const core::WindowPlacement& placement);

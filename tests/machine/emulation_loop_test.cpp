@@ -1,8 +1,15 @@
 // The emulation loop on a fake clock: interrupts paced to 250 per host
 // second, drawn frames limited to one per 16 ms tick, frame skip, dropped
-// late frames, requests served while paused, and cold starts.
+// late frames, requests served while paused, and cold starts; the thread's
+// waits and its priority.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "core/app_settings.h"
@@ -178,6 +185,86 @@ TEST_F(EmulationLoopTest, StartDoesNothingWhileRunningOrPaused) {
     EXPECT_FALSE(thread.Start(*machine));
     EXPECT_TRUE(thread.Stop(5000));
     EXPECT_EQ(machine->m_running, 0);
+}
+
+TEST_F(EmulationLoopTest, WaitRunsWhatItIsGivenUntilTheRunEnds) {
+    // The run cannot end until the waiting thread has done something for it,
+    // as when the ending run raises an alert that only the interface thread
+    // can show.
+    auto machine = MakeMachine(4);
+    std::atomic<bool> served = false;
+    machine->SetFrameObserver([&](int64_t frames) {
+        if (frames != 10) return;
+        while (!served) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        machine->m_running = 0;
+    });
+    CEmulationThread thread;
+    ASSERT_TRUE(thread.Start(*machine));
+    EXPECT_EQ(thread.Machine(), machine.get());
+    EXPECT_FALSE(thread.Wait(50));  // nothing serves it: the run goes on
+    EXPECT_TRUE(thread.IsRunning());
+    int calls = 0;
+    std::thread::id callerThread;
+    EXPECT_TRUE(thread.Wait(5000, [&] {
+        ++calls;
+        callerThread = std::this_thread::get_id();
+        served = true;
+    }));
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(callerThread, std::this_thread::get_id());
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ(machine->m_running, 0);
+}
+
+TEST_F(EmulationLoopTest, StopServesWhileItWaitsAndGivesUpWhenTheRunHangs) {
+    auto machine = MakeMachine(4);
+    std::atomic<bool> release = false;
+    std::atomic<bool> hanging = false;
+    machine->SetFrameObserver([&](int64_t frames) {
+        if (frames != 10) return;
+        hanging = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    CEmulationThread thread;
+    ASSERT_TRUE(thread.Start(*machine));
+    while (!hanging) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int calls = 0;
+    EXPECT_FALSE(thread.Stop(30, [&] { ++calls; }));
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(machine->m_running, 0);
+    EXPECT_TRUE(thread.IsRunning());
+    release = true;
+    EXPECT_TRUE(thread.Wait(5000));
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+// The nice value the emulation thread runs with, seen from inside its run.
+TEST_F(EmulationLoopTest, ThreadTakesItsPriorityBeforeTheRunOrKeepsTheInheritedOne) {
+    const auto niceOfThisThread = [] {
+        return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    };
+    const int inherited = niceOfThisThread();
+    if (inherited > 10) GTEST_SKIP() << "this process already runs below the low priority (nice " << inherited << ")";
+    struct Case {
+        const char* label;
+        std::optional<int> threadPriority;
+        int nice;
+    };
+    const Case cases[] = {{"none given", std::nullopt, inherited}, {"Low", 0, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto machine = MakeMachine(4);
+        int seen = -100;
+        machine->SetFrameObserver([&](int64_t) {
+            seen = niceOfThisThread();
+            machine->m_running = 0;
+        });
+        CEmulationThread thread;
+        ASSERT_TRUE(thread.Start(*machine, c.threadPriority));
+        ASSERT_TRUE(thread.Wait(5000));
+        EXPECT_EQ(seen, c.nice);
+    }
+    EXPECT_EQ(niceOfThisThread(), inherited);
 }
 
 TEST_F(EmulationLoopTest, CycleCounterWrapsAfterItsThirtyTwoBits) {
