@@ -214,6 +214,7 @@ TEST_F(EmulationLoopTest, WaitRunsWhatItIsGivenUntilTheRunEnds) {
     EXPECT_EQ(callerThread, std::this_thread::get_id());
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_EQ(machine->m_running, 0);
+    served = true;  // lets a run that was never served end, so the thread can be joined
 }
 
 TEST_F(EmulationLoopTest, StopServesWhileItWaitsAndGivesUpWhenTheRunHangs) {
