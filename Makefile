@@ -24,14 +24,15 @@ run: build
 	@bash scripts/run.sh $(BUILD)
 
 # Every test, in the release build and again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. The sanitizer build is optimised lightly and
+# keeps line tables only, which halves its compile time on small machines.
 test: test-release test-sanitize
 
 test-release: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: setup
-	@cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMENFOLD_SANITIZE=ON \
+	@cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DLUMENFOLD_SANITIZE=ON \
 	    -DLUMENFOLD_BENCH=OFF -DLUMENFOLD_TESTDATA=$(TESTDATA) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD_SAN) -j $(JOBS)
 	@cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(abspath cmake/lsan.supp) UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
