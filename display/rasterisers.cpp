@@ -191,8 +191,16 @@ uint16_t QuarterColourToPixel(uint32_t colour) { return ConvertShifted(colour, 5
 uint16_t GlowColourToPixel(uint32_t colour) { return ConvertShifted(colour, 7); }
 
 uint16_t AddPixels(uint16_t a, uint16_t b) {
-    return Pack5(std::min(31, Red5(a) + Red5(b)), std::min(31, Green5(a) + Green5(b)),
-                 std::min(31, Blue5(a) + Blue5(b)));
+    // All three channels at once: the low four bits of each add without
+    // reaching the next channel, the top bits then give each channel's sum
+    // bit 4 and its carry, and a channel that carried is set to 31.
+    constexpr uint32_t kLow = 0x3DEF;   // bits 0-3 of each channel
+    constexpr uint32_t kHigh = 0x4210;  // bit 4 of each channel
+    const uint32_t x = a, y = b;
+    const uint32_t low = (x & kLow) + (y & kLow);
+    const uint32_t sum = (low ^ ((x ^ y) & kHigh)) & 0x7FFF;
+    const uint32_t carry = ((x & y) | ((x ^ y) & low)) & kHigh;
+    return static_cast<uint16_t>(sum | ((carry >> 4) * 0x1F));
 }
 
 void DrawLineNormal(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour) {

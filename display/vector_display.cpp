@@ -461,7 +461,8 @@ void CVectorDisplay::PrefetchBox(const MappedVector& m) const {
     const int left = std::clamp(std::min(m.px0, m.px1), 0, m_frameWidth - 1);
     for (int y = top; y <= bottom; ++y) {
         const size_t i = static_cast<size_t>(y) * m_frameWidth + left;
-        __builtin_prefetch(&m_drawnPixels[i >> 6]);
+        __builtin_prefetch(&m_drawnPixels[i >> 6], 1);
+        __builtin_prefetch(&m_changedPixels[i >> 6], 1);
         __builtin_prefetch(m_frame.Pixels() + i, 1);
     }
 }
@@ -554,13 +555,20 @@ void CVectorDisplay::PresentChangedPixels(platform::CWindowSurface::CUpdate& upd
     size_t runFirst = 0, runLast = 0;
     bool inRun = false;
     auto flush = [&] {
-        size_t first = runFirst;
-        while (first <= runLast) {
-            const size_t y = first / width, x = first % width;
-            const size_t count = std::min(runLast - first + 1, width - x);
+        // One division per run (32-bit, the quick one, whenever the index
+        // fits), then the run is cut at row ends by stepping along.
+        size_t y = runFirst <= UINT32_MAX
+                       ? static_cast<uint32_t>(runFirst) / static_cast<uint32_t>(width)
+                       : runFirst / width;
+        size_t x = runFirst - y * width;
+        size_t left = runLast - runFirst + 1;
+        while (left) {
+            const size_t count = std::min(left, width - x);
             m_presentRuns.push_back(
                 Run{static_cast<int>(x), static_cast<int>(y), static_cast<int>(count)});
-            first += count;
+            left -= count;
+            x = 0;
+            ++y;
         }
     };
     for (size_t group = 0; group < m_changedWords.size(); ++group) {

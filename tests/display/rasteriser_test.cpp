@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "display_test_support.h"
@@ -101,6 +102,22 @@ TEST(LineAntiAliased, SidePixelsStayInsideTheBoundingBox) {
             EXPECT_LE(y, std::max(c.y0, c.y1));
         }
     }
+}
+
+TEST(AddPixels, AddsEachChannelWithSaturationAtThirtyOne) {
+    // Every pair of channel values, each channel given different values so
+    // a carry leaking from one channel into the next would show.
+    for (int a = 0; a < 32; ++a)
+        for (int b = 0; b < 32; ++b) {
+            const int ra = a, ga = 31 - a, ba = (a * 7) % 32;
+            const int rb = b, gb = (b * 11 + 3) % 32, bb = 31 - b;
+            const auto pack = [](int r, int g, int bl) {
+                return static_cast<uint16_t>((r << 10) | (g << 5) | bl);
+            };
+            const uint16_t expected = pack(std::min(31, ra + rb), std::min(31, ga + gb),
+                                           std::min(31, ba + bb));
+            EXPECT_EQ(AddPixels(pack(ra, ga, ba), pack(rb, gb, bb)), expected) << a << "," << b;
+        }
 }
 
 TEST(LineTranslucent, AddsWithSaturationAndTouchesEveryPixelOnce) {
