@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using platform::CMemorySurface;
 using platform::CWindowSurface;
@@ -83,6 +85,31 @@ TEST(WindowSurface, CopiesAreClippedAndRecordedAsChangedRectangles) {
                                             const std::vector<SurfaceRect>&) { ++calls; }));
         EXPECT_EQ(calls, 1);
     }
+}
+
+TEST(WindowSurface, EveryPixelValueReachesA32BitWindowWidenedInShortAndLongCopies) {
+    // All 65536 16-bit values (bit 15, which the window ignores, set too),
+    // copied once as whole rows and once as runs of 1 to 31 pixels.
+    CMemorySurface source;
+    ASSERT_TRUE(source.Create(256, 256));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) source.Row(y)[x] = static_cast<uint16_t>(y * 256 + x);
+    CWindowSurface whole(32, 256, 256), runs(32, 256, 256);
+    whole.Copy(source, {0, 0, 256, 256});
+    {
+        CWindowSurface::CUpdate update(runs);
+        std::vector<CWindowSurface::CUpdate::Run> list;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0, count = 1; x < 256; x += count, count = count % 31 + 1)
+                list.push_back({x, y, std::min(count, 256 - x)});
+        update.CopyRunsUnrecorded(source, list.data(), list.size());
+    }
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const uint32_t expected = platform::Pixel32From555(static_cast<uint16_t>(y * 256 + x));
+            ASSERT_EQ(whole.PixelAt(x, y), expected) << x << "," << y;
+            ASSERT_EQ(runs.PixelAt(x, y), expected) << x << "," << y;
+        }
 }
 
 TEST(WindowSurface, ResizeKeepsTheOverlapAndMarksEverything) {
