@@ -11,9 +11,10 @@
 // repeat in a cycle. Each benchmark reports frames_per_second, and what one
 // frame presents (presented_boxes and their area, presented_box_pixels).
 //
-// The cost is dominated by the rows the moving vectors touch in the frame,
-// background and window buffers (4 + 4 + 8 MB, far beyond the core's
-// caches); the still variants show the cost of the 1000 vectors alone.
+// The frame, background and window buffers (4 + 4 + 8 MB) fit in a large
+// last-level cache; a profile shows the frame bound by instructions: the
+// copying of changed runs to the window, drawing, presenting and erasing.
+// The still variants show the fixed cost of the 1000 vectors alone.
 #include <benchmark/benchmark.h>
 
 #include <random>
