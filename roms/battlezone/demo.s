@@ -104,25 +104,7 @@ reset:
     lda #12
     sta shape_pitch
 
-main:
-    jsr demo_wait_interrupts
-@halted:
-    bit IN0                     ; bit 6: the generator has finished
-    bvc @halted
-    sta WATCHDOG
-    jsr read_controls
-    jsr run_sounds
-    jsr move_shape
-    jsr build_list
-    sta VG_START
-    jmp main
-
-nmi:
-    pha
-    jsr demo_count_interrupt
-    pla
-irq:
-    rti
+.include "avg_main.inc"
 
 read_controls:
     lda CONTROLS

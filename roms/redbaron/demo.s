@@ -87,25 +87,7 @@ reset:
     lda #>-10
     sta shape_cy+1
 
-main:
-    jsr demo_wait_interrupts
-@halted:
-    bit IN0                     ; bit 6: the generator has finished
-    bvc @halted
-    sta WATCHDOG
-    jsr read_controls
-    jsr run_sounds
-    jsr move_shape
-    jsr build_list
-    sta VG_START
-    jmp main
-
-nmi:
-    pha
-    jsr demo_count_interrupt
-    pla
-irq:
-    rti
+.include "avg_main.inc"
 
 ; The stick port shows one axis at a time, chosen by bit 0 of the output latch.
 read_controls:
