@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "display_test_support.h"
 
@@ -245,4 +250,440 @@ TEST(DotGlowing, DrawsNothingInsideTheMarginAndOnlyTheCentreForRadiusZero) {
     Canvas small(8, 8);
     DrawDotGlowing(small.Target(), none, 4, 4, kWhite);
     EXPECT_EQ(small.Lit(), (Pixels{{4, 3}, {3, 4}, {4, 4}}));
+}
+
+// ---------------------------------------------------------------------------
+// Equivalence with a frozen copy of the first, straightforward rasterisers.
+// The routines in display/ are tuned for speed; these are kept exactly as
+// they were written first, and every tuned routine must leave the same
+// buffer and the same bookkeeping bits for every input.
+// ---------------------------------------------------------------------------
+namespace reference {
+
+int Red5(uint16_t p) { return (p >> 10) & 0x1F; }
+int Green5(uint16_t p) { return (p >> 5) & 0x1F; }
+int Blue5(uint16_t p) { return p & 0x1F; }
+uint16_t Pack5(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+
+uint16_t ShiftChannels(uint16_t c5, int delta) {
+    return Pack5(std::max(0, Red5(c5) + delta), std::max(0, Green5(c5) + delta),
+                 std::max(0, Blue5(c5) + delta));
+}
+
+uint16_t& PixelAt(const RasterTarget& t, int x, int y) {
+    return t.pixels[static_cast<ptrdiff_t>(y) * t.frameWidth + x];
+}
+
+uint16_t ConvertShifted(uint32_t colour, int shift) {
+    const int r = static_cast<int>(colour & 0xFF), g = static_cast<int>((colour >> 8) & 0xFF),
+              b = static_cast<int>((colour >> 16) & 0xFF);
+    return Pack5(r >> shift, g >> shift, b >> shift);
+}
+uint16_t ColourToPixel(uint32_t colour) { return ConvertShifted(colour, 3); }
+uint16_t HalfColourToPixel(uint32_t colour) { return ConvertShifted(colour, 4); }
+uint16_t QuarterColourToPixel(uint32_t colour) { return ConvertShifted(colour, 5); }
+uint16_t GlowColourToPixel(uint32_t colour) { return ConvertShifted(colour, 7); }
+
+// Per channel min(31, a + b), one channel at a time.
+uint16_t AddPixels(uint16_t a, uint16_t b) {
+    return Pack5(std::min(31, Red5(a) + Red5(b)), std::min(31, Green5(a) + Green5(b)),
+                 std::min(31, Blue5(a) + Blue5(b)));
+}
+
+struct WritePixel {
+    const RasterTarget& t;
+    void operator()(uint16_t& p, uint16_t c) const { t.Store(p, c); }
+};
+struct AddPixel {
+    const RasterTarget& t;
+    void operator()(uint16_t& p, uint16_t c) const { t.Store(p, AddPixels(p, c)); }
+};
+
+struct LineFrame {
+    int x0, y0, x1, y1;
+    int xstep, adx, dy;
+};
+
+LineFrame MakeFrame(int x0, int y0, int x1, int y1) {
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const int dx = x1 - x0;
+    return {x0, y0, x1, y1, dx >= 0 ? 1 : -1, std::abs(dx), y1 - y0};
+}
+
+template <typename Put>
+bool DrawSpecialCase(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put) {
+    if (f.dy == 0) {
+        const int from = std::min(f.x0, f.x1), to = std::max(f.x0, f.x1);
+        uint16_t* row = &PixelAt(t, 0, f.y0);
+        for (int x = from; x <= to; ++x) put(row[x], c5);
+        return true;
+    }
+    if (f.adx == 0) {
+        for (int y = f.y0; y <= f.y1; ++y) put(PixelAt(t, f.x0, y), c5);
+        return true;
+    }
+    if (f.adx == f.dy) {
+        int x = f.x0;
+        for (int y = f.y0; y <= f.y1; ++y, x += f.xstep) put(PixelAt(t, x, y), c5);
+        return true;
+    }
+    return false;
+}
+
+uint32_t DdaStep(int minor, int major) {
+    return static_cast<uint32_t>((static_cast<int64_t>(minor) << 16) / major);
+}
+
+template <typename Put>
+void DrawPlainInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put,
+                       bool skipFirst) {
+    int x = f.x0, y = f.y0;
+    uint32_t acc = 0;
+    if (f.dy > f.adx) {
+        const uint32_t step = DdaStep(f.adx, f.dy);
+        for (int i = 0; i < f.dy; ++i) {
+            if (i > 0 || !skipFirst) put(PixelAt(t, x, y), c5);
+            const uint32_t old = acc;
+            acc += step;
+            if (static_cast<int16_t>(acc & 0xFFFF) <= static_cast<int16_t>(old & 0xFFFF))
+                x += f.xstep;
+            y += 1;
+        }
+    } else {
+        const uint32_t step = DdaStep(f.dy, f.adx);
+        for (int i = 0; i < f.adx; ++i) {
+            if (i > 0 || !skipFirst) put(PixelAt(t, x, y), c5);
+            const uint32_t old = acc;
+            acc += step;
+            if (static_cast<int16_t>(acc & 0xFFFF) <= static_cast<int16_t>(old & 0xFFFF))
+                y += 1;
+            x += f.xstep;
+        }
+    }
+}
+
+template <typename Put>
+void DrawAntiAliasedInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put) {
+    int x = f.x0, y = f.y0;
+    uint32_t acc = 0;
+    if (f.dy > f.adx) {
+        const uint32_t step = DdaStep(f.adx, f.dy);
+        for (int i = 0; i < f.dy - 1; ++i) {
+            const uint32_t old = acc;
+            acc += step;
+            if ((acc & 0xFFFF) <= (old & 0xFFFF)) x += f.xstep;
+            y += 1;
+            const int w = static_cast<int>((acc & 0xFFFF) >> 12);
+            put(PixelAt(t, x, y), ShiftChannels(c5, -w));
+            put(PixelAt(t, x + f.xstep, y), ShiftChannels(c5, w - 20));
+        }
+    } else {
+        const uint32_t step = DdaStep(f.dy, f.adx);
+        for (int i = 0; i < f.adx - 1; ++i) {
+            const uint32_t old = acc;
+            acc += step;
+            if ((acc & 0xFFFF) <= (old & 0xFFFF)) y += 1;
+            x += f.xstep;
+            const int w = static_cast<int>((acc & 0xFFFF) >> 12);
+            put(PixelAt(t, x, y), ShiftChannels(c5, -w));
+            put(PixelAt(t, x, y + 1), ShiftChannels(c5, w - 20));
+        }
+    }
+}
+
+template <typename Put>
+void DrawPlainLine(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour,
+                   Put put, bool skipFirst) {
+    const LineFrame f = MakeFrame(x0, y0, x1, y1);
+    const uint16_t c5 = ColourToPixel(colour);
+    if (DrawSpecialCase(t, f, c5, put)) return;
+    put(PixelAt(t, f.x0, f.y0), c5);
+    put(PixelAt(t, f.x1, f.y1), c5);
+    DrawPlainInterior(t, f, c5, put, skipFirst);
+}
+
+template <typename Put>
+void DrawAntiAliasedLine(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour,
+                         Put put) {
+    const LineFrame f = MakeFrame(x0, y0, x1, y1);
+    const uint16_t c5 = ColourToPixel(colour);
+    if (DrawSpecialCase(t, f, c5, put)) return;
+    put(PixelAt(t, f.x0, f.y0), c5);
+    put(PixelAt(t, f.x1, f.y1), c5);
+    DrawAntiAliasedInterior(t, f, c5, put);
+}
+
+template <typename Put>
+void DrawNinePixelDot(const RasterTarget& t, int x, int y, uint32_t colour, Put put) {
+    const uint16_t full = ColourToPixel(colour);
+    const uint16_t half = HalfColourToPixel(colour);
+    const uint16_t quarter = QuarterColourToPixel(colour);
+    put(PixelAt(t, x - 1, y - 1), quarter);
+    put(PixelAt(t, x, y - 1), half);
+    put(PixelAt(t, x + 1, y - 1), quarter);
+    put(PixelAt(t, x - 1, y), half);
+    put(PixelAt(t, x, y), full);
+    put(PixelAt(t, x + 1, y), half);
+    put(PixelAt(t, x - 1, y + 1), quarter);
+    put(PixelAt(t, x, y + 1), half);
+    put(PixelAt(t, x + 1, y + 1), quarter);
+}
+
+void DrawLineNormal(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour) {
+    DrawPlainLine(t, x0, y0, x1, y1, colour, WritePixel{t}, false);
+}
+void DrawLineTranslucent(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour) {
+    DrawPlainLine(t, x0, y0, x1, y1, colour, AddPixel{t}, true);
+}
+void DrawLineAntiAliased(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour) {
+    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, WritePixel{t});
+}
+void DrawLineAntiAliasedTranslucent(const RasterTarget& t, int x0, int y0, int x1, int y1,
+                                    uint32_t colour) {
+    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, AddPixel{t});
+}
+
+void DrawDotNormal(const RasterTarget& t, int x, int y, uint32_t colour) {
+    t.Store(PixelAt(t, x, y), ColourToPixel(colour));
+}
+void DrawDotEnlarged(const RasterTarget& t, int x, int y, uint32_t colour) {
+    const uint16_t c5 = ColourToPixel(colour);
+    t.Store(PixelAt(t, x - 1, y), c5);
+    t.Store(PixelAt(t, x, y - 1), c5);
+    t.Store(PixelAt(t, x, y), c5);
+}
+void DrawDotAntiAliased(const RasterTarget& t, int x, int y, uint32_t colour) {
+    DrawNinePixelDot(t, x, y, colour, WritePixel{t});
+}
+void DrawDotAntiAliasedTranslucent(const RasterTarget& t, int x, int y, uint32_t colour) {
+    DrawNinePixelDot(t, x, y, colour, AddPixel{t});
+}
+
+// The glow mask as r + 1 rows of r entries.
+struct GlowMask {
+    int radius = 0;
+    std::vector<uint8_t> entries;
+    bool IsSet(int row, int column) const {
+        return entries[static_cast<size_t>(row) * radius + column] != 0;
+    }
+};
+
+GlowMask BuildGlowMask(int radius) {
+    GlowMask mask;
+    const int r = std::max(radius, 0);
+    mask.radius = r;
+    mask.entries.assign(static_cast<size_t>(r + 1) * static_cast<size_t>(r), 0);
+    if (r == 0) return mask;
+    const int c = r >> 1;
+    auto setRun = [&](int row, int from, int to) {
+        if (row < 0 || row > r) return;
+        for (int col = std::max(from, 0); col <= std::min(to, r - 1); ++col)
+            mask.entries[static_cast<size_t>(row) * r + col] = 1;
+    };
+    int x = 0, y = r, d = -r;
+    while (x <= y) {
+        if ((x & 1) == 0) {
+            const int hx = x >> 1, hy = y >> 1;
+            setRun(c + hy, c - hx, c + hx - 1);
+            setRun(c - hy, c - hx, c + hx - 1);
+            setRun(c + hx, c - hy, c + hy - 1);
+            setRun(c - hx, c - hy, c + hy - 1);
+        }
+        d += x;
+        x += 1;
+        if (d >= 0) {
+            d -= y;
+            y -= 1;
+        }
+    }
+    return mask;
+}
+
+void DrawDotGlowing(const RasterTarget& t, const GlowMask& mask, int x, int y, uint32_t colour) {
+    const int r = mask.radius;
+    if (x < r || y < r || x > t.frameWidth - r || y > t.frameHeight - r) return;
+    const uint16_t glow = GlowColourToPixel(colour);
+    const int half = r >> 1;
+    for (int j = 0; j < r; ++j) {
+        uint16_t* row = &PixelAt(t, x - half, y + j - half);
+        for (int i = 0; i < r; ++i)
+            if (mask.IsSet(j, i)) t.Store(row[i], AddPixels(row[i], glow));
+    }
+    reference::DrawDotEnlarged(t, x, y, colour);
+}
+
+}  // namespace reference
+
+namespace {
+
+// A frame buffer with the renderer's three bookkeeping bit maps.
+struct BookkeptFrame {
+    int width, height;
+    std::vector<uint16_t> pixels;
+    std::vector<uint64_t> changed, changedWords, drawn;
+
+    BookkeptFrame(int w, int h)
+        : width(w),
+          height(h),
+          pixels(static_cast<size_t>(w) * h),
+          changed((pixels.size() + 63) / 64),
+          changedWords((changed.size() + 63) / 64),
+          drawn(changed.size()) {}
+    RasterTarget Target() {
+        return {pixels.data(), width, height, changed.data(), changedWords.data(), drawn.data()};
+    }
+    bool operator==(const BookkeptFrame&) const = default;
+};
+
+// Random pixels (all sixteen bits, so a stray top bit is handled the same
+// too) and cleared bit maps, the same in both frames.
+void FillAlike(std::mt19937& rng, BookkeptFrame& a, BookkeptFrame& b) {
+    for (size_t i = 0; i < a.pixels.size(); i += 2) {
+        const uint32_t bits = rng();
+        a.pixels[i] = static_cast<uint16_t>(bits);
+        if (i + 1 < a.pixels.size()) a.pixels[i + 1] = static_cast<uint16_t>(bits >> 16);
+    }
+    // Some saturated and some black areas, where additions clip.
+    const size_t from = rng() % a.pixels.size();
+    const size_t count = std::min<size_t>(rng() % 400, a.pixels.size() - from);
+    std::fill_n(a.pixels.begin() + from, count, (rng() & 1) ? 0x7FFF : 0);
+    std::fill(a.changed.begin(), a.changed.end(), 0);
+    std::fill(a.changedWords.begin(), a.changedWords.end(), 0);
+    std::fill(a.drawn.begin(), a.drawn.end(), 0);
+    b = a;
+}
+
+// Colours: random, plus the extremes (black, white, single channels, and
+// colours just below and above the channel cut points).
+uint32_t RandomColour(std::mt19937& rng) {
+    static const uint32_t kSpecial[] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000,
+                                        0x070707, 0x080808, 0x7F7F7F, 0x808080, 0xA0A0A0};
+    if (rng() % 4 == 0) return kSpecial[rng() % std::size(kSpecial)];
+    return rng() & 0xFFFFFF;
+}
+
+struct LineEnds {
+    int x0, y0, x1, y1;
+};
+
+// Endpoints within columns 1..width-1 and rows 1..height-1, mostly short
+// lines as in a game picture, with the straight and diagonal special cases
+// and lines across the whole buffer mixed in.
+LineEnds RandomLine(std::mt19937& rng, int width, int height) {
+    auto coord = [&](int lo, int hi) { return lo + static_cast<int>(rng() % (hi - lo + 1)); };
+    const int x0 = coord(1, width - 1), y0 = coord(1, height - 1);
+    const int kind = static_cast<int>(rng() % 10);
+    const int reach = kind < 5 ? 16 : kind < 8 ? 64 : std::max(width, height);
+    int dx = coord(-reach, reach), dy = coord(-reach, reach);
+    switch (rng() % 8) {
+        case 0: dy = 0; break;                            // horizontal
+        case 1: dx = 0; break;                            // vertical
+        case 2: dy = (rng() & 1) ? dx : -dx; break;       // diagonal
+        case 3: dy = dx + ((rng() & 1) ? 1 : -1); break;  // next to a diagonal
+        default: break;
+    }
+    return {x0, y0, std::clamp(x0 + dx, 1, width - 1), std::clamp(y0 + dy, 1, height - 1)};
+}
+
+using LineRoutine = void (*)(const RasterTarget&, int, int, int, int, uint32_t);
+
+}  // namespace
+
+TEST(RasteriserEquivalence, LinesMatchTheFirstRoutinesOnRandomInput) {
+    struct Routine {
+        const char* name;
+        LineRoutine tuned, first;
+    };
+    const Routine routines[] = {
+        {"Normal", DrawLineNormal, reference::DrawLineNormal},
+        {"AntiAliased", DrawLineAntiAliased, reference::DrawLineAntiAliased},
+        {"Translucent", DrawLineTranslucent, reference::DrawLineTranslucent},
+        {"AntiAliasedTranslucent", DrawLineAntiAliasedTranslucent,
+         reference::DrawLineAntiAliasedTranslucent},
+    };
+    std::mt19937 rng(20261218);
+    // An odd width, so rows do not start on bit-map word boundaries.
+    BookkeptFrame tuned(157, 99), first(157, 99);
+    for (const Routine& routine : routines) {
+        SCOPED_TRACE(routine.name);
+        for (int n = 0; n < 4000; ++n) {
+            if (n % 24 == 0) FillAlike(rng, tuned, first);
+            const LineEnds e = RandomLine(rng, tuned.width, tuned.height);
+            const uint32_t colour = RandomColour(rng);
+            routine.tuned(tuned.Target(), e.x0, e.y0, e.x1, e.y1, colour);
+            routine.first(first.Target(), e.x0, e.y0, e.x1, e.y1, colour);
+            if (tuned != first) {
+                ADD_FAILURE() << "line " << n << " from " << e.x0 << "," << e.y0 << " to " << e.x1
+                              << "," << e.y1 << " colour " << std::hex << colour;
+                return;
+            }
+        }
+    }
+}
+
+TEST(RasteriserEquivalence, DotsMatchTheFirstRoutinesOnRandomInput) {
+    using DotRoutine = void (*)(const RasterTarget&, int, int, uint32_t);
+    struct Routine {
+        const char* name;
+        DotRoutine tuned, first;
+    };
+    const Routine routines[] = {
+        {"Normal", DrawDotNormal, reference::DrawDotNormal},
+        {"Enlarged", DrawDotEnlarged, reference::DrawDotEnlarged},
+        {"AntiAliased", DrawDotAntiAliased, reference::DrawDotAntiAliased},
+        {"AntiAliasedTranslucent", DrawDotAntiAliasedTranslucent,
+         reference::DrawDotAntiAliasedTranslucent},
+    };
+    std::mt19937 rng(1980);
+    BookkeptFrame tuned(61, 47), first(61, 47);
+    for (const Routine& routine : routines) {
+        SCOPED_TRACE(routine.name);
+        for (int n = 0; n < 2000; ++n) {
+            if (n % 20 == 0) FillAlike(rng, tuned, first);
+            const int x = 2 + static_cast<int>(rng() % (tuned.width - 3));
+            const int y = 2 + static_cast<int>(rng() % (tuned.height - 3));
+            const uint32_t colour = RandomColour(rng);
+            routine.tuned(tuned.Target(), x, y, colour);
+            routine.first(first.Target(), x, y, colour);
+            if (tuned != first) {
+                ADD_FAILURE() << "dot " << n << " at " << x << "," << y << " colour " << std::hex
+                              << colour;
+                return;
+            }
+        }
+    }
+}
+
+TEST(RasteriserEquivalence, GlowMaskAndGlowingDotMatchTheFirstRoutines) {
+    std::mt19937 rng(1981);
+    BookkeptFrame tuned(97, 83), first(97, 83);
+    for (int radius = 0; radius <= 40; ++radius) {
+        SCOPED_TRACE(radius);
+        CGlowMask mask;
+        mask.Build(radius);
+        const reference::GlowMask firstMask = reference::BuildGlowMask(radius);
+        ASSERT_EQ(mask.Radius(), firstMask.radius);
+        for (int j = 0; j <= radius; ++j)
+            for (int i = 0; i < radius; ++i)
+                ASSERT_EQ(mask.IsSet(j, i), firstMask.IsSet(j, i)) << j << "," << i;
+        if (radius > 30) continue;
+        // Positions over the whole area the renderer may pass (2..size-2),
+        // so the margin test rejects some of them.
+        for (int n = 0; n < 120; ++n) {
+            if (n % 10 == 0) FillAlike(rng, tuned, first);
+            const int x = 2 + static_cast<int>(rng() % (tuned.width - 3));
+            const int y = 2 + static_cast<int>(rng() % (tuned.height - 3));
+            const uint32_t colour = RandomColour(rng);
+            DrawDotGlowing(tuned.Target(), mask, x, y, colour);
+            reference::DrawDotGlowing(first.Target(), firstMask, x, y, colour);
+            if (tuned != first) {
+                ADD_FAILURE() << "dot " << n << " at " << x << "," << y << " colour " << std::hex
+                              << colour;
+                return;
+            }
+        }
+    }
 }
