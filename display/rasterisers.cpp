@@ -16,11 +16,50 @@ constexpr uint16_t Pack5(int r, int g, int b) {
     return static_cast<uint16_t>((r << 10) | (g << 5) | b);
 }
 
-// The channels of c5, each moved by `delta` and floored at 0.
-uint16_t ShiftChannels(uint16_t c5, int delta) {
-    return Pack5(std::max(0, Red5(c5) + delta), std::max(0, Green5(c5) + delta),
-                 std::max(0, Blue5(c5) + delta));
-}
+// The two shades of an anti-aliased line's step, for a weight w (0..15):
+// the main pixel is the colour darkened by w, the side pixel the colour
+// darkened by 20 - w, each channel floored at 0.
+//
+// Both come out of one 64-bit word, main in the low half and side in the
+// high half. In each half the channels sit in six-bit lanes (blue bits 0-4,
+// red 10-14, green 21-25, so red and blue keep their pixel places) with a
+// guard bit set above each. Subtracting at most 20 from a lane holding
+// 32 + channel never borrows from the next lane, and the guard bit survives
+// exactly when the channel did not go below 0: the guard bits then give the
+// mask of the lanes to keep, and the others are 0 as the floor wants.
+class CStepShades {
+public:
+    explicit CStepShades(uint16_t c5) {
+        const uint64_t lanes = Spread(c5) | kGuards;
+        m_base = lanes | ((lanes - 20 * kOne) << 32);
+    }
+
+    // The lanes of both shades for weight w: the low half falls by w, the
+    // high half rises by w from colour - 20. No lane leaves 0..63, so the
+    // halves do not reach into each other.
+    uint64_t Lanes(int w) const {
+        return m_base + static_cast<uint64_t>(w) * ((kOne << 32) - kOne);
+    }
+    static uint16_t Main(uint64_t lanes) { return Pack(Floor(lanes)); }
+    static uint16_t Side(uint64_t lanes) { return Pack(Floor(lanes) >> 32); }
+
+private:
+    static constexpr uint64_t kOne = 0x00200401;     // 1 in every lane
+    static constexpr uint64_t kGuards = 0x04008020;  // the bit above every lane
+    static constexpr uint64_t kGuards2 = kGuards | (kGuards << 32);
+
+    static uint64_t Spread(uint16_t c5) { return (c5 & 0x7C1Fu) | ((c5 & 0x03E0u) << 16); }
+    // Clears the lanes whose guard bit is gone, and all guard bits. A guard
+    // bit g gives g - g / 32, the five bits below it.
+    static uint64_t Floor(uint64_t lanes) {
+        const uint64_t guards = lanes & kGuards2;
+        return lanes & (guards - (guards >> 5));
+    }
+    // Green back from bits 21-25 to 5-9 (the cast drops the high bits).
+    static uint16_t Pack(uint64_t half) { return static_cast<uint16_t>(half | (half >> 16)); }
+
+    uint64_t m_base;
+};
 
 inline uint16_t& PixelAt(const RasterTarget& t, int x, int y) {
     return t.pixels[static_cast<ptrdiff_t>(y) * t.frameWidth + x];
@@ -51,7 +90,7 @@ LineFrame MakeFrame(int x0, int y0, int x1, int y1) {
 }
 
 // Horizontal, vertical and diagonal lines, plain colour. True when the
-// line was one of those.
+// line was one of those. The pixel pointer steps from the top end down.
 template <typename Put>
 bool DrawSpecialCase(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put) {
     if (f.dy == 0) {
@@ -60,21 +99,36 @@ bool DrawSpecialCase(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put
         for (int x = from; x <= to; ++x) put(row[x], c5);
         return true;
     }
-    if (f.adx == 0) {
-        for (int y = f.y0; y <= f.y1; ++y) put(PixelAt(t, f.x0, y), c5);
-        return true;
-    }
-    if (f.adx == f.dy) {
-        int x = f.x0;
-        for (int y = f.y0; y <= f.y1; ++y, x += f.xstep) put(PixelAt(t, x, y), c5);
-        return true;
-    }
-    return false;
+    if (f.adx != 0 && f.adx != f.dy) return false;
+    // Vertical (no step across) or diagonal (one column per row).
+    const ptrdiff_t advance = t.frameWidth + (f.adx == 0 ? 0 : f.xstep);
+    uint16_t* p = &PixelAt(t, f.x0, f.y0);
+    for (int y = f.y0; y <= f.y1; ++y, p += advance) put(*p, c5);
+    return true;
 }
 
-// Fraction step of the minor axis per major step, in 1/65536.
+// Fraction step of the minor axis per major step, in 1/65536. A minor
+// length below 65536 (every line on a screen) takes the quicker 32-bit
+// division; the quotient is the same.
 uint32_t DdaStep(int minor, int major) {
+    if (minor >= 0 && minor <= 0xFFFF && major > 0)
+        return (static_cast<uint32_t>(minor) << 16) / static_cast<uint32_t>(major);
     return static_cast<uint32_t>((static_cast<int64_t>(minor) << 16) / major);
+}
+
+// The pointer steps of a line's walk: along the major axis every step, and
+// across it when the fraction says so.
+struct WalkSteps {
+    int count;            // major-axis length
+    uint32_t fraction;    // DdaStep of the minor over the major length
+    ptrdiff_t major;      // pointer step along the major axis
+    ptrdiff_t minor;      // pointer step along the minor axis
+};
+
+WalkSteps MakeWalk(const RasterTarget& t, const LineFrame& f) {
+    const ptrdiff_t down = t.frameWidth, across = f.xstep;
+    if (f.dy > f.adx) return {f.dy, DdaStep(f.adx, f.dy), down, across};
+    return {f.adx, DdaStep(f.dy, f.adx), across, down};
 }
 
 // The Bresenham-like interior of DrawLineNormal / DrawLineTranslucent. The
@@ -83,59 +137,38 @@ uint32_t DdaStep(int minor, int major) {
 template <typename Put>
 void DrawPlainInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put,
                        bool skipFirst) {
-    int x = f.x0, y = f.y0;
+    const WalkSteps walk = MakeWalk(t, f);
+    uint16_t* p = &PixelAt(t, f.x0, f.y0);
     uint32_t acc = 0;
-    if (f.dy > f.adx) {
-        const uint32_t step = DdaStep(f.adx, f.dy);
-        for (int i = 0; i < f.dy; ++i) {
-            if (i > 0 || !skipFirst) put(PixelAt(t, x, y), c5);
-            const uint32_t old = acc;
-            acc += step;
-            if (static_cast<int16_t>(acc & 0xFFFF) <= static_cast<int16_t>(old & 0xFFFF))
-                x += f.xstep;
-            y += 1;
-        }
-    } else {
-        const uint32_t step = DdaStep(f.dy, f.adx);
-        for (int i = 0; i < f.adx; ++i) {
-            if (i > 0 || !skipFirst) put(PixelAt(t, x, y), c5);
-            const uint32_t old = acc;
-            acc += step;
-            if (static_cast<int16_t>(acc & 0xFFFF) <= static_cast<int16_t>(old & 0xFFFF))
-                y += 1;
-            x += f.xstep;
-        }
+    for (int i = 0; i < walk.count; ++i) {
+        if (i > 0 || !skipFirst) put(*p, c5);
+        const uint32_t old = acc;
+        acc += walk.fraction;
+        if (static_cast<int16_t>(acc & 0xFFFF) <= static_cast<int16_t>(old & 0xFFFF))
+            p += walk.minor;
+        p += walk.major;
     }
 }
 
 // The interior of the anti-aliased lines: a main pixel darkened by the
-// fraction's top four bits and a side pixel lit by them.
+// fraction's top four bits and a side pixel lit by them. The side pixel is
+// the next one across the major axis: right (or left) of a steep line's
+// main pixel, below a shallow line's.
 template <typename Put>
 void DrawAntiAliasedInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put) {
-    int x = f.x0, y = f.y0;
+    const WalkSteps walk = MakeWalk(t, f);
+    const CStepShades shades(c5);
+    const ptrdiff_t side = f.dy > f.adx ? f.xstep : t.frameWidth;
+    uint16_t* p = &PixelAt(t, f.x0, f.y0);
     uint32_t acc = 0;
-    if (f.dy > f.adx) {
-        const uint32_t step = DdaStep(f.adx, f.dy);
-        for (int i = 0; i < f.dy - 1; ++i) {
-            const uint32_t old = acc;
-            acc += step;
-            if ((acc & 0xFFFF) <= (old & 0xFFFF)) x += f.xstep;
-            y += 1;
-            const int w = static_cast<int>((acc & 0xFFFF) >> 12);
-            put(PixelAt(t, x, y), ShiftChannels(c5, -w));
-            put(PixelAt(t, x + f.xstep, y), ShiftChannels(c5, w - 20));
-        }
-    } else {
-        const uint32_t step = DdaStep(f.dy, f.adx);
-        for (int i = 0; i < f.adx - 1; ++i) {
-            const uint32_t old = acc;
-            acc += step;
-            if ((acc & 0xFFFF) <= (old & 0xFFFF)) y += 1;
-            x += f.xstep;
-            const int w = static_cast<int>((acc & 0xFFFF) >> 12);
-            put(PixelAt(t, x, y), ShiftChannels(c5, -w));
-            put(PixelAt(t, x, y + 1), ShiftChannels(c5, w - 20));
-        }
+    for (int i = 0; i < walk.count - 1; ++i) {
+        const uint32_t old = acc;
+        acc += walk.fraction;
+        if ((acc & 0xFFFF) <= (old & 0xFFFF)) p += walk.minor;
+        p += walk.major;
+        const uint64_t lanes = shades.Lanes(static_cast<int>((acc & 0xFFFF) >> 12));
+        put(*p, CStepShades::Main(lanes));
+        put(p[side], CStepShades::Side(lanes));
     }
 }
 
@@ -166,15 +199,17 @@ void DrawNinePixelDot(const RasterTarget& t, int x, int y, uint32_t colour, Put 
     const uint16_t full = ColourToPixel(colour);
     const uint16_t half = HalfColourToPixel(colour);
     const uint16_t quarter = QuarterColourToPixel(colour);
-    put(PixelAt(t, x - 1, y - 1), quarter);
-    put(PixelAt(t, x, y - 1), half);
-    put(PixelAt(t, x + 1, y - 1), quarter);
-    put(PixelAt(t, x - 1, y), half);
-    put(PixelAt(t, x, y), full);
-    put(PixelAt(t, x + 1, y), half);
-    put(PixelAt(t, x - 1, y + 1), quarter);
-    put(PixelAt(t, x, y + 1), half);
-    put(PixelAt(t, x + 1, y + 1), quarter);
+    const ptrdiff_t w = t.frameWidth;
+    uint16_t* centre = &PixelAt(t, x, y);
+    put(centre[-w - 1], quarter);
+    put(centre[-w], half);
+    put(centre[-w + 1], quarter);
+    put(centre[-1], half);
+    put(centre[0], full);
+    put(centre[1], half);
+    put(centre[w - 1], quarter);
+    put(centre[w], half);
+    put(centre[w + 1], quarter);
 }
 
 uint16_t ConvertShifted(uint32_t colour, int shift) {
@@ -250,8 +285,13 @@ void DrawDotGlowing(const RasterTarget& t, const CGlowMask& mask, int x, int y,
     const int half = r >> 1;
     for (int j = 0; j < r; ++j) {
         uint16_t* row = &PixelAt(t, x - half, y + j - half);
-        for (int i = 0; i < r; ++i)
-            if (mask.IsSet(j, i)) t.Store(row[i], AddPixels(row[i], glow));
+        const CGlowMask::RowRun& run = mask.Run(j);
+        if (run.isRun) {
+            for (int i = run.first; i <= run.last; ++i) t.Store(row[i], AddPixels(row[i], glow));
+        } else {
+            for (int i = 0; i < r; ++i)
+                if (mask.IsSet(j, i)) t.Store(row[i], AddPixels(row[i], glow));
+        }
     }
     DrawDotEnlarged(t, x, y, colour);
 }
@@ -260,6 +300,7 @@ void CGlowMask::Build(int radius) {
     const int r = std::max(radius, 0);
     m_radius = r;
     m_entries.assign(static_cast<size_t>(r + 1) * static_cast<size_t>(r), 0);
+    m_runs.clear();
     if (r == 0) return;
     const int c = r >> 1;
     auto setRun = [&](int row, int from, int to) {
@@ -283,6 +324,24 @@ void CGlowMask::Build(int radius) {
             d -= y;
             y -= 1;
         }
+    }
+    FindRuns();
+}
+
+void CGlowMask::FindRuns() {
+    m_runs.assign(static_cast<size_t>(m_radius), RowRun{});
+    for (int row = 0; row < m_radius; ++row) {
+        const uint8_t* entries = &m_entries[static_cast<size_t>(row) * m_radius];
+        RowRun& run = m_runs[static_cast<size_t>(row)];
+        int set = 0;
+        for (int col = 0; col < m_radius; ++col) {
+            if (!entries[col]) continue;
+            if (set == 0) run.first = col;
+            run.last = col;
+            ++set;
+        }
+        // One run when every entry from the first to the last set one is set.
+        run.isRun = set == 0 || set == run.last - run.first + 1;
     }
 }
 

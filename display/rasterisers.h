@@ -46,19 +46,37 @@ struct RasterTarget {
 
 // The disc drawn by the glowing dot: r + 1 rows of r entries (only rows
 // 0..r-1 are used; the fill may touch row r when r is even).
+//
+// Build also notes, for each used row, the run of columns its set entries
+// form, so the dot visits only those; a row whose set entries were not one
+// run is marked, and the dot then tests each of its entries.
 class CGlowMask {
 public:
+    struct RowRun {
+        int first = 0, last = -1;  // first > last: the row is empty
+        bool isRun = true;         // false: test every entry of the row
+    };
+
     // Rebuilds the mask for a radius (negative counts as 0).
     void Build(int radius);
     int Radius() const { return m_radius; }
     bool IsSet(int row, int column) const {
         return m_entries[static_cast<size_t>(row) * m_radius + column] != 0;
     }
-    void Clear() { m_radius = 0; m_entries.clear(); }
+    // The run of a used row, 0..r-1.
+    const RowRun& Run(int row) const { return m_runs[static_cast<size_t>(row)]; }
+    void Clear() {
+        m_radius = 0;
+        m_entries.clear();
+        m_runs.clear();
+    }
 
 private:
+    void FindRuns();
+
     int m_radius = 0;
     std::vector<uint8_t> m_entries;
+    std::vector<RowRun> m_runs;
 };
 
 // Colour helpers shared by the routines and the renderer.
