@@ -34,29 +34,37 @@ public:
         m_base = lanes | ((lanes - 20 * kOne) << 32);
     }
 
-    // The lanes of both shades for weight w: the low half falls by w, the
-    // high half rises by w from colour - 20. No lane leaves 0..63, so the
-    // halves do not reach into each other.
-    uint64_t Lanes(int w) const {
-        return m_base + static_cast<uint64_t>(w) * ((kOne << 32) - kOne);
+    // Both shades for weight w, main in the low half, side in the high half.
+    // Before the floor the low half falls by w and the high half rises by w
+    // from colour - 20; no lane leaves 0..63, so the halves do not reach
+    // into each other.
+    uint64_t Shades(int w) const {
+        const uint64_t lanes = m_base + static_cast<uint64_t>(w) * ((kOne << 32) - kOne);
+        const uint64_t guards = lanes & (kGuards | (kGuards << 32));
+        // A guard bit g gives g - g / 32, the five bits below it: the lanes
+        // that stayed at or above 0 are kept, and the guard bits cleared.
+        return lanes & (guards - (guards >> 5));
     }
-    static uint16_t Main(uint64_t lanes) { return Pack(Floor(lanes)); }
-    static uint16_t Side(uint64_t lanes) { return Pack(Floor(lanes) >> 32); }
+    // One shade as a pixel, from the low half of `half` (Pack keeps only
+    // what lands in sixteen bits, and Shades cleared all but the lanes).
+    static uint16_t Pixel(uint64_t half) { return Pack(half); }
+    // Per-channel min(31, pixel + shade), the same as AddPixels(pixel,
+    // Pixel(half)) but added in the lanes, where a sum of two channels
+    // (at most 62) does not reach the next lane.
+    static uint16_t AddTo(uint16_t pixel, uint64_t half) {
+        const uint64_t sum = Spread(pixel) + (half & kLanes);
+        const uint64_t carries = sum & kGuards;  // lanes that reached 32
+        return Pack((sum | (carries - (carries >> 5))) & kLanes);
+    }
 
 private:
     static constexpr uint64_t kOne = 0x00200401;     // 1 in every lane
     static constexpr uint64_t kGuards = 0x04008020;  // the bit above every lane
-    static constexpr uint64_t kGuards2 = kGuards | (kGuards << 32);
+    static constexpr uint64_t kLanes = 0x03E07C1F;   // the channels' bits
 
-    static uint64_t Spread(uint16_t c5) { return (c5 & 0x7C1Fu) | ((c5 & 0x03E0u) << 16); }
-    // Clears the lanes whose guard bit is gone, and all guard bits. A guard
-    // bit g gives g - g / 32, the five bits below it.
-    static uint64_t Floor(uint64_t lanes) {
-        const uint64_t guards = lanes & kGuards2;
-        return lanes & (guards - (guards >> 5));
-    }
+    static uint64_t Spread(uint16_t p) { return (p & 0x7C1Fu) | (uint64_t{p & 0x03E0u} << 16); }
     // Green back from bits 21-25 to 5-9 (the cast drops the high bits).
-    static uint16_t Pack(uint64_t half) { return static_cast<uint16_t>(half | (half >> 16)); }
+    static uint16_t Pack(uint64_t lanes) { return static_cast<uint16_t>(lanes | (lanes >> 16)); }
 
     uint64_t m_base;
 };
@@ -72,6 +80,18 @@ struct WritePixel {
 struct AddPixel {
     const RasterTarget& t;
     void operator()(uint16_t& p, uint16_t c) const { t.Store(p, AddPixels(p, c)); }
+};
+// The same for the anti-aliased interior, which hands over a shade in the
+// low half of CStepShades lanes.
+struct WriteShade {
+    const RasterTarget& t;
+    void operator()(uint16_t& p, uint64_t half) const { t.Store(p, CStepShades::Pixel(half)); }
+};
+struct AddShade {
+    const RasterTarget& t;
+    void operator()(uint16_t& p, uint64_t half) const {
+        t.Store(p, CStepShades::AddTo(p, half));
+    }
 };
 
 // The endpoints ordered downwards and the line's measures.
@@ -154,8 +174,9 @@ void DrawPlainInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, P
 // fraction's top four bits and a side pixel lit by them. The side pixel is
 // the next one across the major axis: right (or left) of a steep line's
 // main pixel, below a shallow line's.
-template <typename Put>
-void DrawAntiAliasedInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put) {
+template <typename PutShade>
+void DrawAntiAliasedInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5,
+                             PutShade putShade) {
     const WalkSteps walk = MakeWalk(t, f);
     const CStepShades shades(c5);
     const ptrdiff_t side = f.dy > f.adx ? f.xstep : t.frameWidth;
@@ -166,9 +187,9 @@ void DrawAntiAliasedInterior(const RasterTarget& t, const LineFrame& f, uint16_t
         acc += walk.fraction;
         if ((acc & 0xFFFF) <= (old & 0xFFFF)) p += walk.minor;
         p += walk.major;
-        const uint64_t lanes = shades.Lanes(static_cast<int>((acc & 0xFFFF) >> 12));
-        put(*p, CStepShades::Main(lanes));
-        put(p[side], CStepShades::Side(lanes));
+        const uint64_t both = shades.Shades(static_cast<int>((acc & 0xFFFF) >> 12));
+        putShade(*p, both);
+        putShade(p[side], both >> 32);
     }
 }
 
@@ -183,15 +204,15 @@ void DrawPlainLine(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32
     DrawPlainInterior(t, f, c5, put, skipFirst);
 }
 
-template <typename Put>
+template <typename Put, typename PutShade>
 void DrawAntiAliasedLine(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour,
-                         Put put) {
+                         Put put, PutShade putShade) {
     const LineFrame f = MakeFrame(x0, y0, x1, y1);
     const uint16_t c5 = ColourToPixel(colour);
     if (DrawSpecialCase(t, f, c5, put)) return;
     put(PixelAt(t, f.x0, f.y0), c5);
     put(PixelAt(t, f.x1, f.y1), c5);
-    DrawAntiAliasedInterior(t, f, c5, put);
+    DrawAntiAliasedInterior(t, f, c5, putShade);
 }
 
 template <typename Put>
@@ -238,26 +259,35 @@ uint16_t AddPixels(uint16_t a, uint16_t b) {
     return static_cast<uint16_t>(sum | ((carry >> 4) * 0x1F));
 }
 
-void DrawLineNormal(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour) {
+// Each routine draws through its own copy of the target: writes to the
+// pixels and bit maps cannot change a local, so the compiler keeps the
+// target's pointers in registers instead of reloading them for every pixel.
+
+void DrawLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1, uint32_t colour) {
+    const RasterTarget t = target;
     DrawPlainLine(t, x0, y0, x1, y1, colour, WritePixel{t}, false);
 }
 
-void DrawLineTranslucent(const RasterTarget& t, int x0, int y0, int x1, int y1,
+void DrawLineTranslucent(const RasterTarget& target, int x0, int y0, int x1, int y1,
                          uint32_t colour) {
+    const RasterTarget t = target;
     // The loop starts on the start point, which is already added.
     DrawPlainLine(t, x0, y0, x1, y1, colour, AddPixel{t}, true);
 }
 
-void DrawLineAntiAliased(const RasterTarget& t, int x0, int y0, int x1, int y1,
+void DrawLineAntiAliased(const RasterTarget& target, int x0, int y0, int x1, int y1,
                          uint32_t colour) {
-    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, WritePixel{t});
+    const RasterTarget t = target;
+    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, WritePixel{t}, WriteShade{t});
 }
 
-void DrawLineAntiAliasedTranslucent(const RasterTarget& t, int x0, int y0, int x1, int y1,
+void DrawLineAntiAliasedTranslucent(const RasterTarget& target, int x0, int y0, int x1, int y1,
                                     uint32_t colour) {
-    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, AddPixel{t});
+    const RasterTarget t = target;
+    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, AddPixel{t}, AddShade{t});
 }
 
+// The two smallest dots write too few pixels to gain from a copy.
 void DrawDotNormal(const RasterTarget& t, int x, int y, uint32_t colour) {
     t.Store(PixelAt(t, x, y), ColourToPixel(colour));
 }
@@ -269,16 +299,19 @@ void DrawDotEnlarged(const RasterTarget& t, int x, int y, uint32_t colour) {
     t.Store(PixelAt(t, x, y), c5);
 }
 
-void DrawDotAntiAliased(const RasterTarget& t, int x, int y, uint32_t colour) {
+void DrawDotAntiAliased(const RasterTarget& target, int x, int y, uint32_t colour) {
+    const RasterTarget t = target;
     DrawNinePixelDot(t, x, y, colour, WritePixel{t});
 }
 
-void DrawDotAntiAliasedTranslucent(const RasterTarget& t, int x, int y, uint32_t colour) {
+void DrawDotAntiAliasedTranslucent(const RasterTarget& target, int x, int y, uint32_t colour) {
+    const RasterTarget t = target;
     DrawNinePixelDot(t, x, y, colour, AddPixel{t});
 }
 
-void DrawDotGlowing(const RasterTarget& t, const CGlowMask& mask, int x, int y,
+void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, int y,
                     uint32_t colour) {
+    const RasterTarget t = target;
     const int r = mask.Radius();
     if (x < r || y < r || x > t.frameWidth - r || y > t.frameHeight - r) return;
     const uint16_t glow = GlowColourToPixel(colour);
