@@ -9,9 +9,6 @@ namespace display {
 
 namespace {
 
-constexpr int Red5(uint16_t p) { return (p >> 10) & 0x1F; }
-constexpr int Green5(uint16_t p) { return (p >> 5) & 0x1F; }
-constexpr int Blue5(uint16_t p) { return p & 0x1F; }
 constexpr uint16_t Pack5(int r, int g, int b) {
     return static_cast<uint16_t>((r << 10) | (g << 5) | b);
 }
