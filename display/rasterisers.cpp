@@ -13,56 +13,64 @@ constexpr uint16_t Pack5(int r, int g, int b) {
     return static_cast<uint16_t>((r << 10) | (g << 5) | b);
 }
 
+// Colour arithmetic in lanes. A pixel's channels are spread over a 32-bit
+// word in six-bit lanes: blue bits 0-4, red 10-14 (both where the pixel
+// has them) and green 21-25. The bit above each lane (5, 15, 26) is free,
+// so a channel can go past 31 (or, holding 32 + channel, below 0) without
+// reaching its neighbour, and that bit tells afterwards whether it did.
+constexpr uint64_t kLaneOne = 0x00200401;     // 1 in every lane
+constexpr uint64_t kLaneGuards = 0x04008020;  // the bit above every lane
+constexpr uint64_t kLaneBits = 0x03E07C1F;    // the channels' bits
+
+// p * 0x10001 is p beside a copy of itself sixteen bits up: red and blue
+// are taken from the first, green from the copy.
+inline uint64_t ToLanes(uint16_t p) { return (uint64_t{p} * 0x10001) & kLaneBits; }
+
+// Green back from bits 21-25 to 5-9; the cast drops everything from bit 16
+// up, so only the low 32-bit half counts and nothing may sit in it outside
+// the lanes.
+inline uint16_t FromLanes(uint64_t lanes) {
+    return static_cast<uint16_t>(lanes | (lanes >> 16));
+}
+
+// Five one bits below each guard bit g that is set: g - g / 32.
+inline uint64_t LanesUnder(uint64_t guards) { return guards - (guards >> 5); }
+
+// Per-channel min(31, pixel + colour), the same as AddPixels(pixel, c) for
+// colourLanes = ToLanes(c). A sum of two channels (at most 62) stays in its
+// lane; a lane that reached 32 is set to 31. Only the low 32-bit half of
+// colourLanes counts.
+inline uint16_t AddLanes(uint16_t pixel, uint64_t colourLanes) {
+    const uint64_t sum = ToLanes(pixel) + colourLanes;
+    return FromLanes((sum | LanesUnder(sum & kLaneGuards)) & kLaneBits);
+}
+
 // The two shades of an anti-aliased line's step, for a weight w (0..15):
 // the main pixel is the colour darkened by w, the side pixel the colour
 // darkened by 20 - w, each channel floored at 0.
 //
-// Both come out of one 64-bit word, main in the low half and side in the
-// high half. In each half the channels sit in six-bit lanes (blue bits 0-4,
-// red 10-14, green 21-25, so red and blue keep their pixel places) with a
-// guard bit set above each. Subtracting at most 20 from a lane holding
-// 32 + channel never borrows from the next lane, and the guard bit survives
-// exactly when the channel did not go below 0: the guard bits then give the
-// mask of the lanes to keep, and the others are 0 as the floor wants.
+// Both come out of one 64-bit word of lanes, main in the low half and side
+// in the high half. A lane starts at 32 + channel (its guard bit set), and
+// subtracting at most 20 leaves its guard bit set exactly when the channel
+// did not go below 0; the lanes whose guard bit went are then cleared, as
+// the floor wants.
 class CStepShades {
 public:
     explicit CStepShades(uint16_t c5) {
-        const uint64_t lanes = Spread(c5) | kGuards;
-        m_base = lanes | ((lanes - 20 * kOne) << 32);
+        const uint64_t lanes = ToLanes(c5) | kLaneGuards;
+        m_base = lanes | ((lanes - 20 * kLaneOne) << 32);
     }
 
-    // Both shades for weight w, main in the low half, side in the high half.
-    // Before the floor the low half falls by w and the high half rises by w
-    // from colour - 20; no lane leaves 0..63, so the halves do not reach
-    // into each other.
+    // Both shades for weight w. Before the floor the low half falls by w
+    // and the high half rises by w from colour - 20; no lane leaves 0..63,
+    // so the halves do not reach into each other.
     uint64_t Shades(int w) const {
-        const uint64_t lanes = m_base + static_cast<uint64_t>(w) * ((kOne << 32) - kOne);
-        const uint64_t guards = lanes & (kGuards | (kGuards << 32));
-        // A guard bit g gives g - g / 32, the five bits below it: the lanes
-        // that stayed at or above 0 are kept, and the guard bits cleared.
-        return lanes & (guards - (guards >> 5));
-    }
-    // One shade as a pixel, from the low half of `half` (Pack keeps only
-    // what lands in sixteen bits, and Shades cleared all but the lanes).
-    static uint16_t Pixel(uint64_t half) { return Pack(half); }
-    // Per-channel min(31, pixel + shade), the same as AddPixels(pixel,
-    // Pixel(half)) but added in the lanes, where a sum of two channels
-    // (at most 62) does not reach the next lane.
-    static uint16_t AddTo(uint16_t pixel, uint64_t half) {
-        const uint64_t sum = Spread(pixel) + (half & kLanes);
-        const uint64_t carries = sum & kGuards;  // lanes that reached 32
-        return Pack((sum | (carries - (carries >> 5))) & kLanes);
+        const uint64_t lanes =
+            m_base + static_cast<uint64_t>(w) * ((kLaneOne << 32) - kLaneOne);
+        return lanes & LanesUnder(lanes & (kLaneGuards | (kLaneGuards << 32)));
     }
 
 private:
-    static constexpr uint64_t kOne = 0x00200401;     // 1 in every lane
-    static constexpr uint64_t kGuards = 0x04008020;  // the bit above every lane
-    static constexpr uint64_t kLanes = 0x03E07C1F;   // the channels' bits
-
-    static uint64_t Spread(uint16_t p) { return (p & 0x7C1Fu) | (uint64_t{p & 0x03E0u} << 16); }
-    // Green back from bits 21-25 to 5-9 (the cast drops the high bits).
-    static uint16_t Pack(uint64_t lanes) { return static_cast<uint16_t>(lanes | (lanes >> 16)); }
-
     uint64_t m_base;
 };
 
@@ -74,21 +82,20 @@ struct WritePixel {
     const RasterTarget& t;
     void operator()(uint16_t& p, uint16_t c) const { t.Store(p, c); }
 };
+// The lanes of a colour drawn in a loop are worked out once, before it.
 struct AddPixel {
     const RasterTarget& t;
-    void operator()(uint16_t& p, uint16_t c) const { t.Store(p, AddPixels(p, c)); }
+    void operator()(uint16_t& p, uint16_t c) const { t.Store(p, AddLanes(p, ToLanes(c))); }
 };
 // The same for the anti-aliased interior, which hands over a shade in the
-// low half of CStepShades lanes.
+// low half of a word of lanes.
 struct WriteShade {
     const RasterTarget& t;
-    void operator()(uint16_t& p, uint64_t half) const { t.Store(p, CStepShades::Pixel(half)); }
+    void operator()(uint16_t& p, uint64_t shade) const { t.Store(p, FromLanes(shade)); }
 };
 struct AddShade {
     const RasterTarget& t;
-    void operator()(uint16_t& p, uint64_t half) const {
-        t.Store(p, CStepShades::AddTo(p, half));
-    }
+    void operator()(uint16_t& p, uint64_t shade) const { t.Store(p, AddLanes(p, shade)); }
 };
 
 // The endpoints ordered downwards and the line's measures.
@@ -311,6 +318,8 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
     const RasterTarget t = target;
     const int r = mask.Radius();
     if (x < r || y < r || x > t.frameWidth - r || y > t.frameHeight - r) return;
+    // AddPixels with the constant glow folds to fewer instructions here
+    // than the lane addition.
     const uint16_t glow = GlowColourToPixel(colour);
     const int half = r >> 1;
     for (int j = 0; j < r; ++j) {
