@@ -115,8 +115,11 @@ LineFrame MakeFrame(int x0, int y0, int x1, int y1) {
 
 // Horizontal, vertical and diagonal lines, plain colour. True when the
 // line was one of those. The pixel pointer steps from the top end down.
+// Always inlined: as a call it cost a short line a fifth of its
+// instructions (the line's measures passed through memory, registers saved).
 template <typename Put>
-bool DrawSpecialCase(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put) {
+[[gnu::always_inline]] inline bool DrawSpecialCase(const RasterTarget& t, const LineFrame& f,
+                                                   uint16_t c5, Put put) {
     if (f.dy == 0) {
         const int from = std::min(f.x0, f.x1), to = std::max(f.x0, f.x1);
         uint16_t* row = &PixelAt(t, 0, f.y0);
