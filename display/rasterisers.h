@@ -16,31 +16,42 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pixel_tiles.h"
+#include "platform/surface.h"
+
 namespace display {
 
-// The buffer a rasteriser draws into. The renderer may also hand in three
-// bit maps (one bit per pixel, bit i of word n standing for pixel 64n + i)
-// that the routines keep for it: `changed` gets the bit of every pixel whose
-// value they change (and `changedWords` the bit of every such word), and
-// `drawn` the same bits, kept until the pixel is erased again.
+// The buffer a rasteriser draws into. The renderer may also hand in two bit
+// maps of the frame (platform::PixelTiles layout, laid out by `tiles`) that
+// the routines keep for it: `dirty` gets the bit of every pixel they write
+// (and `dirtyWords` the bit of every such word), and `drawn` the same bits,
+// kept until the pixel is erased again. With a window of the frame's own
+// row width (16- or 32-bit pixels), each pixel written goes there too.
 struct RasterTarget {
     uint16_t* pixels = nullptr;
     int frameWidth = 0;   // also the row stride in pixels
     int frameHeight = 0;
-    uint64_t* changed = nullptr;
-    uint64_t* changedWords = nullptr;
+    const platform::PixelTiles* tiles = nullptr;
+    uint64_t* dirty = nullptr;
+    uint64_t* dirtyWords = nullptr;
     uint64_t* drawn = nullptr;
+    uint16_t* window16 = nullptr;
+    uint32_t* window32 = nullptr;
 
     void Store(uint16_t& pixel, uint16_t value) const {
-        if (pixel == value) return;
         pixel = value;
-        if (!changed) return;
+        if (!tiles) return;
         const size_t index = static_cast<size_t>(&pixel - pixels);
-        const size_t word = index >> 6;
-        const uint64_t bit = uint64_t{1} << (index & 63);
-        changed[word] |= bit;
-        changedWords[word >> 6] |= uint64_t{1} << (word & 63);
+        size_t word;
+        uint64_t bit;
+        tiles->Locate(index, word, bit);
+        dirty[word] |= bit;
+        dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);
         drawn[word] |= bit;
+        if (window32)
+            window32[index] = platform::WidePixel(value);
+        else if (window16)
+            window16[index] = value;
     }
 };
 

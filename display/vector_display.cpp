@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "core/app_settings.h"
 #include "display/trippy.h"
@@ -103,7 +104,7 @@ bool CVectorDisplay::Create(uint8_t* memoryBase, platform::CWindowSurface* windo
     m_windowInSync = false;
     const bool made = m_background.Create(std::max(m_frameWidth, 1), std::max(m_frameHeight, 1)) &&
                       m_frame.Create(std::max(m_frameWidth, 1), std::max(m_frameHeight, 1));
-    ResetChangedPixels();
+    ResetPixelMaps();
     return made;
 }
 
@@ -157,7 +158,7 @@ bool CVectorDisplay::Layout(const WindowRect& rect) {
         return false;
     }
 
-    ResetChangedPixels();
+    ResetPixelMaps();
     m_windowInSync = false;
     ComposeBackground();
 
@@ -218,7 +219,7 @@ void CVectorDisplay::Redraw() {
 void CVectorDisplay::RefreshWindowFromBackground() {
     if (!HasBuffers()) return;
     CopyRect(m_frame.Pixels(), m_background.Pixels(), 0, 0, m_frameWidth + 1, m_frameHeight + 1);
-    ResetChangedPixels();
+    ResetPixelMaps();
     // Row and column 0 are never drawn or erased, so the copy, which leaves
     // them out, makes every pixel that matters equal to the background.
     m_frameMatchesBackground = true;
@@ -229,21 +230,23 @@ void CVectorDisplay::RefreshWindowFromBackground() {
     m_syncedGeneration = update.Generation();
 }
 
-void CVectorDisplay::ClearChangedPixels() {
-    std::fill(m_changedPixels.begin(), m_changedPixels.end(), 0);
-    std::fill(m_changedWords.begin(), m_changedWords.end(), 0);
+void CVectorDisplay::ClearDirtyPixels() {
+    for (size_t group = 0; group < m_dirtyWords.size(); ++group) {
+        uint64_t words = m_dirtyWords[group];
+        m_dirtyWords[group] = 0;
+        while (words) {
+            m_dirtyPixels[group * 64 + static_cast<size_t>(std::countr_zero(words))] = 0;
+            words &= words - 1;
+        }
+    }
 }
 
-void CVectorDisplay::ResetChangedPixels() {
-    const size_t pixels = static_cast<size_t>(m_frame.Width()) * m_frame.Height();
-    const size_t words = (pixels + 63) / 64;
-    m_changedPixels.assign(words, 0);
-    m_changedWords.assign((words + 63) / 64, 0);
-    m_drawnPixels.assign(words, 0);
+void CVectorDisplay::ResetPixelMaps() {
+    m_pixelTiles = platform::PixelTiles(std::max(m_frame.Width(), 1), std::max(m_frame.Height(), 1));
+    m_dirtyPixels.assign(m_pixelTiles.Words(), 0);
+    m_dirtyWords.assign(m_pixelTiles.SummaryWords(), 0);
+    m_drawnPixels.assign(m_pixelTiles.Words(), 0);
     m_frameMatchesBackground = false;
-    m_tileColumns = (m_frame.Width() >> kTileShift) + 1;
-    m_tileRows = (m_frame.Height() >> kTileShift) + 1;
-    m_touchedTiles.assign(static_cast<size_t>(m_tileColumns) * m_tileRows, 0);
     m_frameHoldsPrevious = false;
 }
 
@@ -293,40 +296,51 @@ int CVectorDisplay::CurrentListLength() const {
 }
 
 void CVectorDisplay::InsertIntoLookup(DisplayVector* record) {
-    const int home = LookupSlot(record->x0, record->y0, record->x1, record->y1);
+    int slot = LookupSlot(record->x0, record->y0, record->x1, record->y1);
     for (int probe = 0; probe < 10; ++probe) {
-        DisplayVector*& slot = m_lookup[(home + probe) % kDisplayListSize];
-        if (!slot) {
-            slot = record;
+        if (!m_lookup[slot]) {
+            m_lookup[slot] = record;
             return;
         }
+        if (++slot == kDisplayListSize) slot = 0;
     }
-    m_lookup[(home + 10) % kDisplayListSize] = record;
+    m_lookup[slot] = record;
 }
 
 const DisplayVector* CVectorDisplay::FindInLookup(const DisplayVector& v) const {
-    const int home = LookupSlot(v.x0, v.y0, v.x1, v.y1);
+    int slot = LookupSlot(v.x0, v.y0, v.x1, v.y1);
     for (int probe = 0; probe <= 10; ++probe) {
-        const DisplayVector* slot = m_lookup[(home + probe) % kDisplayListSize];
-        if (slot && slot->x0 == v.x0 && slot->y0 == v.y0 && slot->x1 == v.x1 && slot->y1 == v.y1)
-            return slot;
+        const DisplayVector* record = m_lookup[slot];
+        if (record && record->x0 == v.x0 && record->y0 == v.y0 && record->x1 == v.x1 &&
+            record->y1 == v.y1)
+            return record;
+        if (++slot == kDisplayListSize) slot = 0;
     }
     return nullptr;
 }
 
-// The inclusive corners of every pixel a rasteriser may touch for a vector.
+// The inclusive corners of every pixel a rasteriser may touch for a vector:
+// the endpoints' box, one pixel wider on each side for the side pixels of
+// anti-aliased lines, and the dot's extent around a dot.
 CVectorDisplay::Corners CVectorDisplay::DrawnBox(int px0, int py0, int px1, int py1, int isDot,
                                                  int dotExtent) {
-    Corners c{std::min(px0, px1), std::min(py0, py1), std::max(px0, px1), std::max(py0, py1)};
-    if (isDot) {
-        c.left -= dotExtent >> 1;
-        c.top -= dotExtent >> 1;
-        c.right += dotExtent >> 1;
-        c.bottom += dotExtent >> 1;
-    }
+    const int margin = isDot ? std::max(dotExtent >> 1, 1) : 1;
+    return {std::min(px0, px1) - margin, std::min(py0, py1) - margin,
+            std::max(px0, px1) + margin, std::max(py0, py1) + margin};
+}
+
+CVectorDisplay::Corners CVectorDisplay::ClipToFrame(Corners c) const {
+    c.left = std::max(c.left, 0);
+    c.top = std::max(c.top, 0);
+    c.right = std::min(c.right, m_frameWidth - 1);
+    c.bottom = std::min(c.bottom, m_frameHeight - 1);
     return c;
 }
 
+// Candidates to be left as they are: vectors that stayed with their value,
+// in the order they had. A vector that is not drawn this frame (value 0)
+// may have left its old pixels in place, so its box counts as dirty from
+// the start; vectors that are drawn mark their pixels as they go.
 void CVectorDisplay::MarkKeepCandidates(int dotExtent) {
     int32_t lastCandidate = -1;
     for (const DisplayVector* v = m_currentList; !v->isEnd; ++v) {
@@ -336,30 +350,34 @@ void CVectorDisplay::MarkKeepCandidates(int dotExtent) {
         m_keepCandidate[index] = candidate;
         if (candidate) {
             lastCandidate = previous;
-            continue;
+        } else if (v->value == 0) {
+            const MappedVector& m = m_mappedCurrent[index];
+            MarkBoxDirty(DrawnBox(m.px0, m.py0, m.px1, m.py1, v->isDot, dotExtent));
         }
-        const MappedVector& m = m_mappedCurrent[index];
-        const Corners c = DrawnBox(m.px0, m.py0, m.px1, m.py1, v->isDot, dotExtent);
-        TouchTiles(c.left, c.top, c.right, c.bottom);
     }
 }
 
-void CVectorDisplay::TouchTiles(int left, int top, int right, int bottom) {
-    const int c0 = std::max(left, 0) >> kTileShift, r0 = std::max(top, 0) >> kTileShift;
-    const int c1 = std::min(right >> kTileShift, m_tileColumns - 1);
-    const int r1 = std::min(bottom >> kTileShift, m_tileRows - 1);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) m_touchedTiles[static_cast<size_t>(r) * m_tileColumns + c] = 1;
+void CVectorDisplay::MarkBoxDirty(const Corners& box) {
+    const Corners c = ClipToFrame(box);
+    if (c.right < c.left || c.bottom < c.top) return;
+    m_anyPixelDirty = true;
+    m_pixelTiles.ForEachTileOfBox(c.left, c.top, c.right, c.bottom,
+                                  [this](size_t word, uint64_t mask, int, int) {
+                                      MarkDirty(word, mask);
+                                      return false;
+                                  });
 }
 
-bool CVectorDisplay::TilesTouched(int left, int top, int right, int bottom) const {
-    const int c0 = std::max(left, 0) >> kTileShift, r0 = std::max(top, 0) >> kTileShift;
-    const int c1 = std::min(right >> kTileShift, m_tileColumns - 1);
-    const int r1 = std::min(bottom >> kTileShift, m_tileRows - 1);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            if (m_touchedTiles[static_cast<size_t>(r) * m_tileColumns + c]) return true;
-    return false;
+// Whether any pixel inside the box was erased or written this frame.
+bool CVectorDisplay::BoxDirty(const Corners& box) const {
+    if (!m_anyPixelDirty) return false;
+    const Corners c = ClipToFrame(box);
+    if (c.right < c.left || c.bottom < c.top) return false;
+    // A block whose summary word is clear holds no dirty pixel.
+    return m_pixelTiles.ForEachTileOfBox(
+        c.left, c.top, c.right, c.bottom,
+        [this](size_t word, uint64_t mask, int, int) { return (m_dirtyPixels[word] & mask) != 0; },
+        [this](size_t block) { return m_dirtyWords[block] != 0; });
 }
 
 // ---------------------------------------------------------------------------
@@ -452,36 +470,39 @@ void CVectorDisplay::BuildEraseList(bool additiveDots) {
     out->isEnd = 1;
 }
 
-// Asks the memory system for the rows an erase box will read, so that the
-// misses of many rows overlap instead of queueing one after another.
-void CVectorDisplay::PrefetchBox(const MappedVector& m) const {
-    if (!m_frameMatchesBackground) return;
-    const int top = std::max(std::min(m.py0, m.py1), m_clipMinY);
-    const int bottom = std::min(std::max(m.py0, m.py1) + 1, m_clipMaxY);
-    const int left = std::clamp(std::min(m.px0, m.px1), 0, m_frameWidth - 1);
-    for (int y = top; y <= bottom; ++y) {
-        const size_t i = static_cast<size_t>(y) * m_frameWidth + left;
-        __builtin_prefetch(&m_drawnPixels[i >> 6], 1);
-        __builtin_prefetch(&m_changedPixels[i >> 6], 1);
-        __builtin_prefetch(m_frame.Pixels() + i, 1);
+// The tables hold what MapX and MapY give, so mapping through them is the
+// same arithmetic done once per coordinate instead of once per endpoint.
+void CVectorDisplay::BuildMapTables() {
+    const float made[4] = {m_scaleX, m_scaleY, m_pixelOffsetX, m_pixelOffsetY};
+    if (!m_mapXTable.empty() && std::equal(made, made + 4, m_mapTableScale)) return;
+    std::copy(made, made + 4, m_mapTableScale);
+    m_mapXTable.resize(2 * kMapTableHalf);
+    m_mapYTable.resize(2 * kMapTableHalf);
+    for (int i = 0; i < 2 * kMapTableHalf; ++i) {
+        m_mapXTable[i] = MapX(i - kMapTableHalf);
+        m_mapYTable[i] = MapY(i - kMapTableHalf);
     }
 }
 
-int CVectorDisplay::MapList(const DisplayVector* list, MappedVector* out) const {
+int CVectorDisplay::MapList(const DisplayVector* list, MappedVector* out) {
+    BuildMapTables();
+    auto mapX = [this](int x) {
+        const uint32_t at = static_cast<uint32_t>(x + kMapTableHalf);
+        return at < 2u * kMapTableHalf ? m_mapXTable[at] : MapX(x);
+    };
+    auto mapY = [this](int y) {
+        const uint32_t at = static_cast<uint32_t>(y + kMapTableHalf);
+        return at < 2u * kMapTableHalf ? m_mapYTable[at] : MapY(y);
+    };
     int n = 0;
     for (const DisplayVector* v = list; !v->isEnd; ++v, ++n)
-        out[n] = {MapX(v->x0), MapY(v->y0), MapX(v->x1), MapY(v->y1)};
+        out[n] = {mapX(v->x0), mapY(v->y0), mapX(v->x1), mapY(v->y1)};
     return n;
 }
 
 void CVectorDisplay::EraseList(const DisplayVector* list, const MappedVector* mapped,
                                int dotExtent) {
-    const int count = static_cast<int>(std::find_if(list, list + kDisplayListSize,
-                                                    [](const DisplayVector& v) { return v.isEnd != 0; }) - list);
-    constexpr int kAhead = 3;
-    for (int k = 0; k < std::min(kAhead, count); ++k) PrefetchBox(mapped[k]);
     for (const DisplayVector* v = list; !v->isEnd; ++v, ++mapped) {
-        if (v - list + kAhead < count) PrefetchBox(mapped[kAhead]);
         const int px0 = mapped->px0, py0 = mapped->py0, px1 = mapped->px1, py1 = mapped->py1;
         int left = std::min(px0, px1), top = std::min(py0, py1);
         int width = std::abs(px1 - px0) + 1, height = std::abs(py1 - py0) + 1;
@@ -491,12 +512,12 @@ void CVectorDisplay::EraseList(const DisplayVector* list, const MappedVector* ma
             width += dotExtent + 1;
             height += dotExtent + 1;
         }
-        TouchTiles(left, top, left + width, top + height);
         EraseRect(left, top, width, height);
     }
 }
 
-// CopyRect from the background to the frame, noting the pixels it changes.
+// CopyRect from the background to the frame, marking the pixels it restores
+// dirty.
 void CVectorDisplay::EraseRect(int left, int top, int width, int height) {
     int right = left + width;
     int bottom = top + height;
@@ -504,234 +525,246 @@ void CVectorDisplay::EraseRect(int left, int top, int width, int height) {
     top = std::max(top, m_clipMinY);
     right = std::min(right, m_clipMaxX);
     bottom = std::min(bottom, m_clipMaxY);
-    if (right <= left) return;
+    if (right <= left || bottom < top) return;
+    if (m_frameMatchesBackground && !m_plainAlgorithm) {
+        EraseDrawnPixels({left, top, right, bottom});
+        return;
+    }
+    CopyRect(m_frame.Pixels(), m_background.Pixels(), left, top, right - left, bottom - top);
+    MarkBoxDirty({left, top, right, bottom});
+    if (!m_window16 && !m_window32) return;
+    for (int y = top; y <= bottom; ++y)
+        for (size_t i = static_cast<size_t>(y) * m_frameWidth + left,
+                    end = static_cast<size_t>(y) * m_frameWidth + right;
+             i <= end; ++i) {
+            if (m_window32)
+                m_window32[i] = platform::WidePixel(m_frame.Pixels()[i]);
+            else
+                m_window16[i] = m_frame.Pixels()[i];
+        }
+}
+
+// Restores the drawn pixels inside the box; the others already show the
+// background.
+void CVectorDisplay::EraseDrawnPixels(const Corners& box) {
     uint16_t* frame = m_frame.Pixels();
     const uint16_t* background = m_background.Pixels();
-    for (int y = top; y <= bottom; ++y) {
-        const size_t rowStart = static_cast<size_t>(y) * m_frameWidth;
-        if (m_frameMatchesBackground && !m_plainAlgorithm) {
-            EraseDrawnPixels(rowStart + left, rowStart + right + 1);
-            continue;
-        }
-        for (size_t i = rowStart + left; i <= rowStart + right; ++i)
-            if (frame[i] != background[i]) {
-                frame[i] = background[i];
-                MarkChanged(i);
+    const size_t stride = static_cast<size_t>(m_frameWidth);
+    m_pixelTiles.ForEachTileOfBox(
+        box.left, box.top, box.right, box.bottom,
+        [&](size_t word, uint64_t mask, int tileX, int tileY) {
+            uint64_t bits = m_drawnPixels[word] & mask;
+            if (!bits) return false;
+            m_drawnPixels[word] &= ~bits;
+            m_anyPixelDirty = true;
+            // A drawn pixel is restored without looking at it first: should
+            // it already show the background, copying it on to the window is
+            // harmless.
+            MarkDirty(word, bits);
+            const size_t base = static_cast<size_t>(tileY) * stride + static_cast<size_t>(tileX);
+            for (; bits; bits &= bits - 1) {
+                const int bit = std::countr_zero(bits);
+                const size_t i = base + static_cast<size_t>(bit >> 3) * stride + (bit & 7);
+                const uint16_t pixel = m_backgroundIsBlack ? 0 : background[i];
+                frame[i] = pixel;
+                if (m_window32)
+                    m_window32[i] = platform::WidePixel(pixel);
+                else if (m_window16)
+                    m_window16[i] = pixel;
             }
-    }
+            return false;
+        });
 }
 
-// Restores the drawn pixels with indices from..to-1; the others already
-// show the background.
-void CVectorDisplay::EraseDrawnPixels(size_t from, size_t to) {
-    uint16_t* frame = m_frame.Pixels();
-    const uint16_t* background = m_background.Pixels();
-    for (size_t word = from >> 6; word <= (to - 1) >> 6; ++word) {
-        uint64_t mask = ~uint64_t{0};
-        if (word == from >> 6) mask &= ~uint64_t{0} << (from & 63);
-        if (word == (to - 1) >> 6) mask &= ~uint64_t{0} >> (63 - ((to - 1) & 63));
-        uint64_t bits = m_drawnPixels[word] & mask;
-        if (!bits) continue;
-        m_drawnPixels[word] &= ~bits;
-        // A drawn pixel is restored without looking at it first: should it
-        // already show the background, copying it on to the window is
-        // harmless.
-        m_changedPixels[word] |= bits;
-        m_changedWords[word >> 6] |= uint64_t{1} << (word & 63);
-        while (bits) {
-            const size_t i = word * 64 + static_cast<size_t>(std::countr_zero(bits));
-            bits &= bits - 1;
-            frame[i] = m_backgroundIsBlack ? 0 : background[i];
-        }
+// The box the window gets for a vector: its bounding box, grown around a
+// dot by its extent, and around a line by 10 pixels at High blit quality or
+// by one column and row at Low.
+platform::SurfaceRect CVectorDisplay::PresentedBox(const DisplayVector& v, const MappedVector& m,
+                                                   int dotExtent, int blitQuality) {
+    int left = std::min(m.px0, m.px1), top = std::min(m.py0, m.py1);
+    int width = std::abs(m.px1 - m.px0), height = std::abs(m.py1 - m.py0);
+    if (v.isDot) {
+        left -= dotExtent >> 1;
+        top -= dotExtent >> 1;
+        width += dotExtent + 1;
+        height += dotExtent + 1;
+    } else if (blitQuality == 1) {
+        left -= 10;
+        top -= 10;
+        width += 20;
+        height += 20;
+    } else {
+        width += 1;
+        height += 1;
     }
+    return {left, top, width, height};
 }
 
-void CVectorDisplay::PresentChangedPixels(platform::CWindowSurface::CUpdate& update) {
-    using Run = platform::CWindowSurface::CUpdate::Run;
-    const size_t width = static_cast<size_t>(m_frameWidth);
-    m_presentRuns.clear();
-    // A run of changed pixels is copied from its first to its last pixel;
-    // the unchanged pixels between are equal in frame and window already.
-    size_t runFirst = 0, runLast = 0;
-    bool inRun = false;
-    auto flush = [&] {
-        // One division per run (32-bit, the quick one, whenever the index
-        // fits), then the run is cut at row ends by stepping along.
-        size_t y = runFirst <= UINT32_MAX
-                       ? static_cast<uint32_t>(runFirst) / static_cast<uint32_t>(width)
-                       : runFirst / width;
-        size_t x = runFirst - y * width;
-        size_t left = runLast - runFirst + 1;
-        while (left) {
-            const size_t count = std::min(left, width - x);
-            m_presentRuns.push_back(
-                Run{static_cast<int>(x), static_cast<int>(y), static_cast<int>(count)});
-            left -= count;
-            x = 0;
-            ++y;
-        }
-    };
-    for (size_t group = 0; group < m_changedWords.size(); ++group) {
-        uint64_t words = m_changedWords[group];
-        m_changedWords[group] = 0;
-        while (words) {
-            const size_t word = group * 64 + static_cast<size_t>(std::countr_zero(words));
-            words &= words - 1;
-            const uint64_t bits = m_changedPixels[word];
-            m_changedPixels[word] = 0;
-            if (!bits) continue;
-            const size_t first = word * 64 + static_cast<size_t>(std::countr_zero(bits));
-            const size_t last = word * 64 + 63 - static_cast<size_t>(std::countl_zero(bits));
-            // Runs of neighbouring words are joined when the gap is short.
-            if (inRun && first <= runLast + 16) {
-                runLast = last;
-                continue;
-            }
-            if (inRun) flush();
-            runFirst = first;
-            runLast = last;
-            inRun = true;
-        }
-    }
-    if (inRun) flush();
-    update.CopyRunsUnrecorded(m_frame, m_presentRuns.data(), m_presentRuns.size());
-}
-
-void CVectorDisplay::PresentList(platform::CWindowSurface::CUpdate& update,
-                                 const DisplayVector* list, const MappedVector* mapped,
-                                 int dotExtent, int blitQuality, bool copyWholeBoxes,
-                                 int reportMargin) const {
+// Copies the box of every vector of a list from the frame to the window.
+void CVectorDisplay::CopyPresentedBoxes(platform::CWindowSurface::CUpdate& update,
+                                        const DisplayVector* list, const MappedVector* mapped,
+                                        int dotExtent, int blitQuality) const {
     for (const DisplayVector* v = list; !v->isEnd; ++v, ++mapped) {
-        const int px0 = mapped->px0, py0 = mapped->py0, px1 = mapped->px1, py1 = mapped->py1;
-        int left = std::min(px0, px1), top = std::min(py0, py1);
-        int width = std::abs(px1 - px0), height = std::abs(py1 - py0);
-        if (v->isDot) {
-            left -= dotExtent >> 1;
-            top -= dotExtent >> 1;
-            width += dotExtent + 1;
-            height += dotExtent + 1;
-        } else if (blitQuality == 1) {
-            left -= 10;
-            top -= 10;
-            width += 20;
-            height += 20;
-        } else {
-            width += 1;
-            height += 1;
-        }
-        if (copyWholeBoxes)
-            update.Copy(m_frame, left, top, width, height, left, top);
-        else
-            update.MarkChanged({left, top, width + reportMargin, height + reportMargin});
+        const platform::SurfaceRect box = PresentedBox(*v, *mapped, dotExtent, blitQuality);
+        update.Copy(m_frame, box.left, box.top, box.width, box.height, box.left, box.top);
     }
+}
+
+// Notes the box of every vector of a list, `margin` pixels wider and taller,
+// as presented.
+void CVectorDisplay::NotePresentedBoxes(const DisplayVector* list, const MappedVector* mapped,
+                                        int dotExtent, int blitQuality, int margin) {
+    for (const DisplayVector* v = list; !v->isEnd; ++v, ++mapped) {
+        platform::SurfaceRect box = PresentedBox(*v, *mapped, dotExtent, blitQuality);
+        box.width += margin;
+        box.height += margin;
+        m_presentedBoxes.push_back(box);
+    }
+}
+
+CVectorDisplay::RenderSettings CVectorDisplay::ReadRenderSettings() const {
+    RenderSettings q;
+    q.vectorQuality = core::g_appSettings.vectorQuality.load();
+    if (q.vectorQuality < kLineNormal || q.vectorQuality > kLineAntiAliasedTranslucent) {
+        q.vectorQuality = kLineNormal;
+        core::g_appSettings.vectorQuality.store(kLineNormal);
+    }
+    static constexpr LineRoutine kLines[] = {DrawLineNormal, DrawLineAntiAliased,
+                                             DrawLineTranslucent, DrawLineAntiAliasedTranslucent};
+    q.drawLine = kLines[q.vectorQuality];
+    // A dot quality outside the settings' range draws normal dots.
+    q.dotQuality = core::g_appSettings.dotQuality.load();
+    if (q.dotQuality < kDotNormal || q.dotQuality > kDotGlowing) q.dotQuality = kDotNormal;
+    q.dotExtent = q.dotQuality == kDotNormal    ? 2
+                  : q.dotQuality == kDotGlowing ? m_glowMask.Radius()
+                                                : 6;
+    q.translucent = q.vectorQuality == kLineTranslucent ||
+                    q.vectorQuality == kLineAntiAliasedTranslucent;
+    q.additiveDots = q.dotQuality == kDotAntiAliasedTranslucent || q.dotQuality == kDotGlowing;
+    q.blitQuality = core::g_appSettings.blitQuality.load();
+    return q;
+}
+
+// How the window gets the frame this time. While it holds an exact copy of
+// the frame (from the last full refresh on), every pixel erased or drawn is
+// written to it on the spot when its rows are as wide as the frame's, or
+// copied at the end when they are not; otherwise the boxes are copied whole
+// at the end.
+CVectorDisplay::Presenting CVectorDisplay::ChoosePresenting(
+    platform::CWindowSurface::CUpdate& update) {
+    if (m_plainAlgorithm || !m_windowInSync || update.Generation() != m_syncedGeneration)
+        return Presenting::kWholeBoxes;
+    const platform::CWindowSurface::CUpdate::DirectPixels direct = update.Direct();
+    if (direct.width != m_frameWidth || direct.height < m_frameHeight)
+        return Presenting::kDirtyPixels;
+    m_window16 = direct.pixels16;
+    m_window32 = direct.pixels32;
+    return Presenting::kAlong;
 }
 
 void CVectorDisplay::Render() {
     if (!HasBuffers()) return;
-
-    int vectorQuality = core::g_appSettings.vectorQuality.load();
-    if (vectorQuality < kLineNormal || vectorQuality > kLineAntiAliasedTranslucent) {
-        vectorQuality = kLineNormal;
-        core::g_appSettings.vectorQuality.store(kLineNormal);
+    const RenderSettings q = ReadRenderSettings();
+    std::optional<platform::CWindowSurface::CUpdate> update;
+    Presenting presenting = Presenting::kNothing;
+    if (m_window) {
+        update.emplace(*m_window);
+        presenting = ChoosePresenting(*update);
     }
-    using LineRoutine = void (*)(const RasterTarget&, int, int, int, int, uint32_t);
-    static constexpr LineRoutine kLines[] = {DrawLineNormal, DrawLineAntiAliased,
-                                             DrawLineTranslucent, DrawLineAntiAliasedTranslucent};
-    const LineRoutine drawLine = kLines[vectorQuality];
-
-    // A dot quality outside the settings' range draws normal dots.
-    int dotQuality = core::g_appSettings.dotQuality.load();
-    if (dotQuality < kDotNormal || dotQuality > kDotGlowing) dotQuality = kDotNormal;
-    const int dotExtent = dotQuality == kDotNormal ? 2
-                          : dotQuality == kDotGlowing ? m_glowMask.Radius()
-                                                      : 6;
-    const bool translucent = vectorQuality == kLineTranslucent ||
-                             vectorQuality == kLineAntiAliasedTranslucent;
-    const bool additiveDots = dotQuality == kDotAntiAliasedTranslucent || dotQuality == kDotGlowing;
-    const int blitQuality = core::g_appSettings.blitQuality.load();
 
     // Whether vectors that stayed may be left as they are this frame.
-    const bool mayKeep = !translucent && !m_plainAlgorithm && m_frameHoldsPrevious &&
-                         vectorQuality == m_lastVectorQuality && dotQuality == m_lastDotQuality;
-    const int currentLength = CurrentListLength();
-    std::fill_n(m_matchedPrevious.begin(), currentLength + 1, -1);
-    std::fill(m_touchedTiles.begin(), m_touchedTiles.end(), 0);
+    const bool mayKeep = !q.translucent && !m_plainAlgorithm && m_frameHoldsPrevious &&
+                         q.vectorQuality == m_lastVectorQuality &&
+                         q.dotQuality == m_lastDotQuality;
+    std::fill_n(m_matchedPrevious.begin(), CurrentListLength() + 1, -1);
+    m_anyPixelDirty = false;
 
     // Erase what went.
     const DisplayVector* eraseList = m_previousList;
-    if (!translucent) {
-        BuildEraseList(additiveDots);
+    if (!q.translucent) {
+        BuildEraseList(q.additiveDots);
         eraseList = m_eraseList.get();
     }
     MapList(eraseList, m_mappedErase.get());
-    EraseList(eraseList, m_mappedErase.get(), dotExtent);
+    EraseList(eraseList, m_mappedErase.get(), q.dotExtent);
     MapList(m_currentList, m_mappedCurrent.get());
 
     // Which vectors may be left as they are: those that stayed with their
-    // value, in their order, and share no tile with anything erased, with a
-    // vector that is drawn anew or with a stale vector left undrawn.
-    if (mayKeep) MarkKeepCandidates(dotExtent);
+    // value, in their order, with no pixel inside their box erased, written
+    // by a vector drawn before them, or left over by a vector not drawn.
+    if (mayKeep) MarkKeepCandidates(q.dotExtent);
+    DrawCurrentList(q, mayKeep);
+    m_frameHoldsPrevious = true;
+    m_lastVectorQuality = q.vectorQuality;
+    m_lastDotQuality = q.dotQuality;
 
-    // Draw.
-    const RasterTarget target{m_frame.Pixels(),        m_frameWidth,
-                              m_frameHeight,           m_changedPixels.data(),
-                              m_changedWords.data(),   m_drawnPixels.data()};
+    m_window16 = nullptr;
+    m_window32 = nullptr;
+    if (update) {
+        Present(*update, presenting, eraseList, q);
+    } else {
+        ClearDirtyPixels();
+    }
+}
+
+void CVectorDisplay::DrawCurrentList(const RenderSettings& q, bool mayKeep) {
+    const RasterTarget target{m_frame.Pixels(),    m_frameWidth,         m_frameHeight,
+                              &m_pixelTiles,       m_dirtyPixels.data(), m_dirtyWords.data(),
+                              m_drawnPixels.data(), m_window16,          m_window32};
     for (DisplayVector* v = m_currentList; !v->isEnd; ++v) {
         if (v->value == 0) continue;
         const int index = static_cast<int>(v - m_currentList);
         const MappedVector& m = m_mappedCurrent[index];
-        const int px0 = m.px0, py0 = m.py0, px1 = m.px1, py1 = m.py1;
-        if (mayKeep && m_keepCandidate[index]) {
-            const Corners c = DrawnBox(px0, py0, px1, py1, v->isDot, dotExtent);
-            if (!TilesTouched(c.left, c.top, c.right, c.bottom)) continue;
-            TouchTiles(c.left, c.top, c.right, c.bottom);
-        }
-        int sx = px0, sy = py0, ex = px1, ey = py1;
+        if (mayKeep && m_keepCandidate[index] &&
+            !BoxDirty(DrawnBox(m.px0, m.py0, m.px1, m.py1, v->isDot, q.dotExtent)))
+            continue;
+        int sx = m.px0, sy = m.py0, ex = m.px1, ey = m.py1;
         if (!ClipLine(sx, sy, ex, ey)) {
             v->value = 0;
             continue;
         }
         const uint32_t colour = m_palette[v->value & 0x0F];
-        if (v->isDot) {
-            switch (dotQuality) {
-                case kDotNormal: DrawDotNormal(target, ex, ey, colour); break;
-                case kDotEnlarged: DrawDotEnlarged(target, ex, ey, colour); break;
-                case kDotAntiAliased: DrawDotAntiAliased(target, ex, ey, colour); break;
-                case kDotAntiAliasedTranslucent:
-                    DrawDotAntiAliasedTranslucent(target, ex, ey, colour);
-                    break;
-                default: DrawDotGlowing(target, m_glowMask, ex, ey, colour); break;
-            }
-        } else {
-            drawLine(target, sx, sy, ex, ey, colour);
+        m_anyPixelDirty = true;
+        if (!v->isDot) {
+            q.drawLine(target, sx, sy, ex, ey, colour);
+            continue;
+        }
+        switch (q.dotQuality) {
+            case kDotNormal: DrawDotNormal(target, ex, ey, colour); break;
+            case kDotEnlarged: DrawDotEnlarged(target, ex, ey, colour); break;
+            case kDotAntiAliased: DrawDotAntiAliased(target, ex, ey, colour); break;
+            case kDotAntiAliasedTranslucent:
+                DrawDotAntiAliasedTranslucent(target, ex, ey, colour);
+                break;
+            default: DrawDotGlowing(target, m_glowMask, ex, ey, colour); break;
         }
     }
+}
 
-    m_frameHoldsPrevious = true;
-    m_lastVectorQuality = vectorQuality;
-    m_lastDotQuality = dotQuality;
-
-    // Present the boxes of what was drawn and what was erased.
-    if (!m_window) {
-        ClearChangedPixels();
+// Presents the boxes of what was drawn and what was erased.
+void CVectorDisplay::Present(platform::CWindowSurface::CUpdate& update, Presenting presenting,
+                             const DisplayVector* eraseList, const RenderSettings& q) {
+    if (presenting == Presenting::kWholeBoxes) {
+        CopyPresentedBoxes(update, m_currentList, m_mappedCurrent.get(), q.dotExtent,
+                           q.blitQuality);
+        CopyPresentedBoxes(update, eraseList, m_mappedErase.get(), q.dotExtent, q.blitQuality);
+        ClearDirtyPixels();
+        m_windowInSync = false;
         return;
     }
-    platform::CWindowSurface::CUpdate update(*m_window);
-    const bool copyWholeBoxes =
-        m_plainAlgorithm || !m_windowInSync || update.Generation() != m_syncedGeneration;
-    // Erasing restores one column and row more than an erase box presents;
-    // when those pixels are copied too, the reported boxes include them, so
-    // a painter of the reported boxes shows every pixel the window got.
-    PresentList(update, m_currentList, m_mappedCurrent.get(), dotExtent, blitQuality,
-                copyWholeBoxes, 0);
-    PresentList(update, eraseList, m_mappedErase.get(), dotExtent, blitQuality, copyWholeBoxes,
-                1);
-    if (copyWholeBoxes) {
-        ClearChangedPixels();
-        m_windowInSync = false;
-    } else {
-        PresentChangedPixels(update);
-    }
+    // The window shows the frame now (or will, once the dirty pixels are
+    // copied), so every box shows what it would if copied whole. Erasing
+    // restores one column and row more than an erase box presents; the
+    // reported boxes include them, so a painter of the reported boxes shows
+    // every pixel the window got.
+    m_presentedBoxes.clear();
+    NotePresentedBoxes(m_currentList, m_mappedCurrent.get(), q.dotExtent, q.blitQuality, 0);
+    NotePresentedBoxes(eraseList, m_mappedErase.get(), q.dotExtent, q.blitQuality, 1);
+    update.MarkChanged(m_presentedBoxes.data(), m_presentedBoxes.size());
+    if (presenting == Presenting::kAlong)
+        ClearDirtyPixels();
+    else
+        update.CopyMarkedPixelsUnrecorded(m_frame, m_dirtyPixels.data(), m_dirtyWords.data());
 }
 
 }  // namespace display

@@ -26,11 +26,12 @@
 //
 // The renderer takes three shortcuts that leave every frame-buffer pixel and
 // every presented box exactly as the plain algorithm has them (a test runs
-// both side by side): an unchanged vector that nothing was erased or drawn
-// under keeps its pixels instead of being drawn over itself; erasing visits
-// only pixels that were drawn; and presenting copies only the pixels that
-// changed, as long as the window holds a copy of the frame (from the last
-// Redraw or SetBackdrop on), so the window always shows the frame exactly.
+// both side by side): an unchanged vector with no pixel erased or written
+// inside its box earlier in the frame keeps its pixels instead of being
+// drawn over itself; erasing visits only pixels that were drawn; and
+// presenting copies only the pixels erased or written this frame, as long
+// as the window holds a copy of the frame (from the last Redraw or
+// SetBackdrop on), so the window always shows the frame exactly.
 //
 // The quality settings (vectorQuality, dotQuality, blitQuality,
 // dotGlowRadius) are read from core::g_appSettings each frame or layout.
@@ -46,6 +47,7 @@
 #include "display/bitmap_image.h"
 #include "display/display_vector.h"
 #include "display/rasterisers.h"
+#include "platform/pixel_tiles.h"
 #include "platform/surface.h"
 
 namespace display {
@@ -189,29 +191,44 @@ private:
     struct MappedVector {
         int px0, py0, px1, py1;
     };
-    int MapList(const DisplayVector* list, MappedVector* out) const;
-    void PrefetchBox(const MappedVector& m) const;
+    using LineRoutine = void (*)(const RasterTarget&, int, int, int, int, uint32_t);
+    // The quality settings as one Render uses them.
+    struct RenderSettings {
+        int vectorQuality, dotQuality, dotExtent, blitQuality;
+        bool translucent, additiveDots;
+        LineRoutine drawLine;
+    };
+    enum class Presenting { kNothing, kAlong, kDirtyPixels, kWholeBoxes };
+    RenderSettings ReadRenderSettings() const;
+    Presenting ChoosePresenting(platform::CWindowSurface::CUpdate& update);
+    void DrawCurrentList(const RenderSettings& q, bool mayKeep);
+    void Present(platform::CWindowSurface::CUpdate& update, Presenting presenting,
+                 const DisplayVector* eraseList, const RenderSettings& q);
+    int MapList(const DisplayVector* list, MappedVector* out);
+    void BuildMapTables();
     void ComposeBackground();
-    void PresentList(platform::CWindowSurface::CUpdate& update, const DisplayVector* list,
-                     const MappedVector* mapped, int dotExtent, int blitQuality,
-                     bool copyWholeBoxes, int reportMargin) const;
+    static platform::SurfaceRect PresentedBox(const DisplayVector& v, const MappedVector& m,
+                                              int dotExtent, int blitQuality);
+    void CopyPresentedBoxes(platform::CWindowSurface::CUpdate& update, const DisplayVector* list,
+                            const MappedVector* mapped, int dotExtent, int blitQuality) const;
+    void NotePresentedBoxes(const DisplayVector* list, const MappedVector* mapped, int dotExtent,
+                            int blitQuality, int margin);
     void EraseList(const DisplayVector* list, const MappedVector* mapped, int dotExtent);
     void EraseRect(int left, int top, int width, int height);
-    void EraseDrawnPixels(size_t from, size_t to);
-    void MarkChanged(size_t index) {
-        const size_t word = index >> 6;
-        m_changedPixels[word] |= uint64_t{1} << (index & 63);
-        m_changedWords[word >> 6] |= uint64_t{1} << (word & 63);
+    void EraseDrawnPixels(const Corners& box);
+    void MarkDirty(size_t word, uint64_t bits) {
+        m_dirtyPixels[word] |= bits;
+        m_dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);
     }
-    void PresentChangedPixels(platform::CWindowSurface::CUpdate& update);
-    void ResetChangedPixels();
-    void ClearChangedPixels();
+    void ResetPixelMaps();
+    void ClearDirtyPixels();
     void BuildEraseList(bool additiveDots);
     const DisplayVector* FindInLookup(const DisplayVector& vector) const;
     static Corners DrawnBox(int px0, int py0, int px1, int py1, int isDot, int dotExtent);
+    Corners ClipToFrame(Corners c) const;
     void MarkKeepCandidates(int dotExtent);
-    void TouchTiles(int left, int top, int right, int bottom);
-    bool TilesTouched(int left, int top, int right, int bottom) const;
+    void MarkBoxDirty(const Corners& box);
+    bool BoxDirty(const Corners& box) const;
     void InsertIntoLookup(DisplayVector* record);
     void RefreshWindowFromBackground();
     bool HasBuffers() const { return m_frame.IsValid() && m_background.IsValid(); }
@@ -254,40 +271,49 @@ private:
     int m_clipMaxY = 0;
     CGlowMask m_glowMask;
 
-    // Which frame pixels changed since they were last copied to the window
-    // (one bit per pixel). While the window is known to hold an exact copy
-    // of the frame (from the last full refresh on), presenting copies just
-    // those pixels: the presented boxes then show the frame exactly as if
-    // each box had been copied whole, for far fewer pixels.
-    std::vector<uint64_t> m_changedPixels;
-    std::vector<uint64_t> m_changedWords;  // one bit per word of m_changedPixels
+    // The layout of the frame's pixel maps (8 x 8 pixels per word).
+    platform::PixelTiles m_pixelTiles;
+    // The frame pixels erased or written this frame (one bit per pixel).
+    // While the window is known to hold an exact copy of the frame (from
+    // the last full refresh on), presenting copies just those pixels: the
+    // presented boxes then show the frame exactly as if each box had been
+    // copied whole, for far fewer pixels. An unchanged vector with none of
+    // these inside its box still has its own pixels.
+    std::vector<uint64_t> m_dirtyPixels;
+    std::vector<uint64_t> m_dirtyWords;  // one bit per word of m_dirtyPixels
+    bool m_anyPixelDirty = false;        // none is, from the start of Render till then
+    // The window's pixels while Render writes them along with the frame's.
+    uint16_t* m_window16 = nullptr;
+    uint32_t* m_window32 = nullptr;
     // Pixels drawn since the frame last equalled the background there; while
     // m_frameMatchesBackground holds, every other pixel equals the
     // background, so erasing needs to look at these only.
     std::vector<uint64_t> m_drawnPixels;
     bool m_frameMatchesBackground = false;
     bool m_backgroundIsBlack = false;  // no backdrop: erasing writes 0
-    std::vector<platform::CWindowSurface::CUpdate::Run> m_presentRuns;
+    std::vector<platform::SurfaceRect> m_presentedBoxes;
     bool m_windowInSync = false;
     uint64_t m_syncedGeneration = 0;
 
     // Redrawing a vector that did not change writes the pixels it already
-    // has, unless something was erased or drawn under it this frame. Such
-    // vectors are left alone when the frame still holds the previous
-    // frame's picture (same buffers, palette and quality) and the unchanged
-    // vectors keep their order. m_matchedPrevious[i] is the index of the
-    // previous record with the endpoints and value of current record i, or
-    // -1; m_touchedTiles marks the 16 x 16 tiles erased or drawn so far.
-    static constexpr int kTileShift = 4;
+    // has, unless something was erased or written under it earlier in this
+    // frame. Such vectors are left alone when the frame still holds the
+    // previous frame's picture (same buffers, palette and quality) and the
+    // unchanged vectors keep their order. m_matchedPrevious[i] is the index
+    // of the previous record with the endpoints and value of current record
+    // i, or -1.
     std::vector<int32_t> m_matchedPrevious;
     std::vector<uint8_t> m_keepCandidate;
     // The pixel positions of the current and the erase list's endpoints,
     // mapped once per frame.
     std::unique_ptr<MappedVector[]> m_mappedCurrent;
     std::unique_ptr<MappedVector[]> m_mappedErase;
-    std::vector<uint8_t> m_touchedTiles;
-    int m_tileColumns = 0;
-    int m_tileRows = 0;
+    // MapX and MapY of every coordinate from -kMapTableHalf to
+    // kMapTableHalf - 1, for the scales and offsets they were made with.
+    static constexpr int kMapTableHalf = 4096;
+    std::vector<int32_t> m_mapXTable;
+    std::vector<int32_t> m_mapYTable;
+    float m_mapTableScale[4] = {0, 0, 0, 0};
     bool m_frameHoldsPrevious = false;
     int m_lastVectorQuality = -1;
     int m_lastDotQuality = -1;

@@ -1,7 +1,11 @@
 #include "platform/surface.h"
 
+#include "platform/pixel_tiles.h"
+
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -221,38 +225,104 @@ void CWindowSurface::CUpdate::CopyUnrecorded(const CMemorySurface& source, int x
                          y, false);
 }
 
-void CWindowSurface::CUpdate::CopyRunsUnrecorded(const CMemorySurface& source, const Run* runs,
-                                                 size_t runCount) {
+namespace {
+
+
+// Calls copy(block, word, bits) for every word of `marks` that `groups`
+// points at and that holds set bits, and clears both. Group g covers the
+// 64 words of block g.
+template <typename Copy>
+void ForEachMarkedWord(uint64_t* marks, uint64_t* groups, size_t groupCount, Copy copy) {
+    for (size_t group = 0; group < groupCount; ++group) {
+        uint64_t words = groups[group];
+        if (!words) continue;
+        groups[group] = 0;
+        while (words) {
+            const size_t word = group * 64 + static_cast<size_t>(std::countr_zero(words));
+            words &= words - 1;
+            const uint64_t bits = marks[word];
+            marks[word] = 0;
+            if (bits) copy(group, word, bits);
+        }
+    }
+}
+
+}  // namespace
+
+void CWindowSurface::CUpdate::CopyMarkedPixelsUnrecorded(const CMemorySurface& source,
+                                                         uint64_t* marks, uint64_t* markGroups) {
     CWindowSurface& w = m_surface;
+    if (!source.IsValid()) return;
+    const PixelTiles tiles(source.Width(), source.Height());
+    const size_t sourceWidth = static_cast<size_t>(source.Width());
+    const size_t windowWidth = static_cast<size_t>(w.m_width);
     const int width = std::min(w.m_width, source.Width());
     const int height = std::min(w.m_height, source.Height());
-    // Rows far apart miss the caches; asking for the rows of later runs
-    // early lets those misses overlap.
-    constexpr size_t kAhead = 8;
-    auto prefetch = [&](const Run& r) {
-        if (r.y < 0 || r.y >= height || r.x < 0 || r.x >= width) return;
-        __builtin_prefetch(source.Row(r.y) + r.x);
-        const size_t at = static_cast<size_t>(r.y) * w.m_width + r.x;
-        if (w.m_bitsPerPixel == 16)
-            __builtin_prefetch(&w.m_pixels16[at], 1);
-        else
-            __builtin_prefetch(&w.m_pixels32[at], 1);
-    };
-    for (size_t i = 0; i < std::min(kAhead, runCount); ++i) prefetch(runs[i]);
-    for (size_t i = 0; i < runCount; ++i) {
-        if (i + kAhead < runCount) prefetch(runs[i + kAhead]);
-        const Run& r = runs[i];
-        if (r.y < 0 || r.y >= height) continue;
-        const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.count, width);
-        if (x1 <= x0) continue;
-        const uint16_t* from = source.Row(r.y) + x0;
-        const size_t to = static_cast<size_t>(r.y) * w.m_width + x0;
-        if (w.m_bitsPerPixel == 16) {
-            std::memcpy(&w.m_pixels16[to], from, static_cast<size_t>(x1 - x0) * 2);
-        } else {
-            uint32_t* out = &w.m_pixels32[to];
-            for (int k = 0; k < x1 - x0; ++k) out[k] = Pixel32From555(from[k]);
+    const uint16_t* from = source.Pixels();
+    size_t originBlock = SIZE_MAX;
+    int blockX = 0, blockY = 0;
+    // Every bit of a tile, by the pixel's row and column inside the tile.
+    // Rows of equal width (the usual case) share one index for both sides;
+    // tiles reaching past the window are copied pixel by pixel with a test.
+    auto copyTile = [&](size_t block, size_t word, uint64_t bits, auto put) {
+        if (block != originBlock) {
+            tiles.BlockOrigin(block, blockX, blockY);
+            originBlock = block;
         }
+        int x0, y0;
+        PixelTiles::TileOrigin(word, blockX, blockY, x0, y0);
+        const size_t sourceBase = static_cast<size_t>(y0) * sourceWidth + x0;
+        if (sourceWidth == windowWidth && x0 + 8 <= width && y0 + 8 <= height) {
+            for (; bits; bits &= bits - 1) {
+                const int bit = std::countr_zero(bits);
+                const size_t at = sourceBase + static_cast<size_t>(bit >> 3) * sourceWidth + (bit & 7);
+                put(at, from[at]);
+            }
+            return;
+        }
+        const size_t windowBase = static_cast<size_t>(y0) * windowWidth + x0;
+        for (; bits; bits &= bits - 1) {
+            const int bit = std::countr_zero(bits);
+            const int row = bit >> 3, column = bit & 7;
+            if (x0 + column >= width || y0 + row >= height) continue;
+            put(windowBase + row * windowWidth + column,
+                from[sourceBase + row * sourceWidth + column]);
+        }
+    };
+    if (w.m_bitsPerPixel == 16) {
+        uint16_t* to = w.m_pixels16.data();
+        ForEachMarkedWord(marks, markGroups, tiles.SummaryWords(),
+                          [&](size_t block, size_t word, uint64_t bits) {
+                              copyTile(block, word, bits,
+                                       [to](size_t at, uint16_t pixel) { to[at] = pixel; });
+                          });
+    } else {
+        uint32_t* to = w.m_pixels32.data();
+        ForEachMarkedWord(marks, markGroups, tiles.SummaryWords(),
+                          [&](size_t block, size_t word, uint64_t bits) {
+                              copyTile(block, word, bits,
+                                       [to](size_t at, uint16_t pixel) { to[at] = WidePixel(pixel); });
+                          });
+    }
+}
+
+CWindowSurface::CUpdate::DirectPixels CWindowSurface::CUpdate::Direct() {
+    CWindowSurface& w = m_surface;
+    if (w.m_bitsPerPixel == 16) return {w.m_pixels16.data(), nullptr, w.m_width, w.m_height};
+    return {nullptr, w.m_pixels32.data(), w.m_width, w.m_height};
+}
+
+void CWindowSurface::CUpdate::MarkChanged(const SurfaceRect* rects, size_t count) {
+    CWindowSurface& w = m_surface;
+    w.m_changed.reserve(std::min(w.m_changed.size() + count, kMaxChangedRects));
+    for (size_t i = 0; i < count; ++i) {
+        const SurfaceRect r = ClipRect(rects[i], w.m_width, w.m_height);
+        if (r.IsEmpty()) continue;
+        if (w.m_changed.size() < kMaxChangedRects)
+            w.m_changed.push_back(r);
+        else
+            w.AddChangedLocked(r);
+        m_changed = true;
     }
 }
 

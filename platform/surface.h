@@ -85,6 +85,27 @@ constexpr uint16_t Pixel555From32(uint32_t pixel) {
                                  ((pixel >> 3) & 0x1F));
 }
 
+// Pixel32From555 splits into a part that depends only on the low byte of the
+// 16-bit pixel and one that depends only on the high byte (green straddles
+// the two, but its widened bits are an OR of bits from each), so a 32-bit
+// pixel is two small table lookups: WidePixel(p) == Pixel32From555(p).
+struct WidePixelTables {
+    uint32_t low[256];
+    uint32_t high[256];
+};
+constexpr WidePixelTables MakeWidePixelTables() {
+    WidePixelTables t{};
+    for (uint32_t b = 0; b < 256; ++b) {
+        t.low[b] = Pixel32From555(static_cast<uint16_t>(b));
+        t.high[b] = Pixel32From555(static_cast<uint16_t>(b << 8));
+    }
+    return t;
+}
+inline constexpr WidePixelTables kWidePixelTables = MakeWidePixelTables();
+inline uint32_t WidePixel(uint16_t pixel) {
+    return kWidePixelTables.low[pixel & 0xFF] | kWidePixelTables.high[pixel >> 8];
+}
+
 // Pixel buffers are large and reached row by row at random places, so they
 // are allocated on huge pages where the system offers them (fewer TLB
 // misses); small buffers come from the ordinary heap.
@@ -178,12 +199,25 @@ public:
         // and the rectangles to report as changed.
         void CopyUnrecorded(const CMemorySurface& source, int x, int y, int width, int height);
         void MarkChanged(const SurfaceRect& rect);
-        // Many one-row copies at once: each run is `count` pixels from
-        // (x, y) of the source to the same place, clipped to the window.
-        struct Run {
-            int x, y, count;
+        // Many rectangles at once, as MarkChanged does each.
+        void MarkChanged(const SurfaceRect* rects, size_t count);
+        // Copies the pixels of `source` whose bit is set in `marks` to the
+        // same place, and clears the marks. `marks` is a PixelTiles map of
+        // the source (one bit per pixel in 8 x 8 tiles); `markGroups` has
+        // one bit per word of `marks`, set for every word that may hold a
+        // set bit. Pixels outside the window are left out.
+        void CopyMarkedPixelsUnrecorded(const CMemorySurface& source, uint64_t* marks,
+                                        uint64_t* markGroups);
+        // The window's own pixels, for a drawer that writes them itself
+        // while the update holds the lock (one of the two pointers is set,
+        // by the depth; rows of `width` pixels). It reports what it changed
+        // with MarkChanged.
+        struct DirectPixels {
+            uint16_t* pixels16;
+            uint32_t* pixels32;
+            int width, height;
         };
-        void CopyRunsUnrecorded(const CMemorySurface& source, const Run* runs, size_t runCount);
+        DirectPixels Direct();
         // Counts the resizes; a drawer whose copy of the window went stale
         // (the window was resized) sees it change.
         uint64_t Generation() const { return m_surface.m_generation; }

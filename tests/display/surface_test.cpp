@@ -1,6 +1,7 @@
 // Memory surfaces, window surfaces with their changed rectangles, and the
 // built-in text painter.
 #include "platform/surface.h"
+#include "platform/pixel_tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -87,28 +88,80 @@ TEST(WindowSurface, CopiesAreClippedAndRecordedAsChangedRectangles) {
     }
 }
 
-TEST(WindowSurface, EveryPixelValueReachesA32BitWindowWidenedInShortAndLongCopies) {
+// Marks for CopyMarkedPixelsUnrecorded: one bit per source pixel in 8 x 8
+// tiles, one summary bit per word.
+struct PixelMarks {
+    platform::PixelTiles tiles;
+    std::vector<uint64_t> bits, groups;
+    PixelMarks(int width, int height)
+        : tiles(width, height), bits(tiles.Words()), groups(tiles.SummaryWords()) {}
+    void Mark(int x, int y) {
+        const size_t word = tiles.WordOf(x, y);
+        bits[word] |= platform::PixelTiles::BitOf(x, y);
+        groups[word / 64] |= uint64_t{1} << (word % 64);
+    }
+    bool Clear() const {
+        return std::all_of(bits.begin(), bits.end(), [](uint64_t b) { return b == 0; }) &&
+               std::all_of(groups.begin(), groups.end(), [](uint64_t b) { return b == 0; });
+    }
+};
+
+TEST(WindowSurface, EveryPixelValueReachesA32BitWindowWidenedInWholeCopiesAndMarkedPixels) {
     // All 65536 16-bit values (bit 15, which the window ignores, set too),
-    // copied once as whole rows and once as runs of 1 to 31 pixels.
+    // copied once as whole rows and once pixel by pixel as marked.
     CMemorySurface source;
     ASSERT_TRUE(source.Create(256, 256));
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) source.Row(y)[x] = static_cast<uint16_t>(y * 256 + x);
-    CWindowSurface whole(32, 256, 256), runs(32, 256, 256);
+    CWindowSurface whole(32, 256, 256), marked(32, 256, 256);
     whole.Copy(source, {0, 0, 256, 256});
+    PixelMarks marks(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) marks.Mark(x, y);
+    marked.ClearChanges();
     {
-        CWindowSurface::CUpdate update(runs);
-        std::vector<CWindowSurface::CUpdate::Run> list;
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0, count = 1; x < 256; x += count, count = count % 31 + 1)
-                list.push_back({x, y, std::min(count, 256 - x)});
-        update.CopyRunsUnrecorded(source, list.data(), list.size());
+        CWindowSurface::CUpdate update(marked);
+        update.CopyMarkedPixelsUnrecorded(source, marks.bits.data(), marks.groups.data());
     }
+    EXPECT_TRUE(marks.Clear());
+    EXPECT_TRUE(marked.PendingChanges().empty());  // the caller reports what it presents
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             const uint32_t expected = platform::Pixel32From555(static_cast<uint16_t>(y * 256 + x));
             ASSERT_EQ(whole.PixelAt(x, y), expected) << x << "," << y;
-            ASSERT_EQ(runs.PixelAt(x, y), expected) << x << "," << y;
+            ASSERT_EQ(marked.PixelAt(x, y), expected) << x << "," << y;
+        }
+}
+
+TEST(WindowSurface, MarkedPixelsGoToTheirPlaceInWindowsOfOtherSizes) {
+    // A 10 x 6 source (rows straddle the 64-bit words) into windows as
+    // large, narrower (an odd window under an even frame) and shorter, at
+    // both depths: exactly the marked pixels inside the window arrive.
+    CMemorySurface source;
+    ASSERT_TRUE(source.Create(10, 6));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x) source.Row(y)[x] = static_cast<uint16_t>(0x0421 * (x + 1) + y);
+    for (int bits : {16, 32})
+        for (auto [w, h] : {std::pair{10, 6}, {9, 6}, {10, 4}, {13, 7}}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(w) + " x " + std::to_string(h));
+            CWindowSurface window(bits, w, h);
+            PixelMarks marks(10, 6);
+            auto marked = [](int x, int y) { return (x * 7 + y * 3) % 4 == 0; };
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 10; ++x)
+                    if (marked(x, y)) marks.Mark(x, y);
+            {
+                CWindowSurface::CUpdate update(window);
+                update.CopyMarkedPixelsUnrecorded(source, marks.bits.data(), marks.groups.data());
+            }
+            EXPECT_TRUE(marks.Clear());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool copied = x < 10 && y < 6 && marked(x, y);
+                    const uint32_t expected =
+                        copied ? platform::Pixel32From555(source.Row(y)[x]) : platform::Pixel32From555(0);
+                    ASSERT_EQ(window.PixelAt(x, y), expected) << x << "," << y;
+                }
         }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <tuple>
 
 #include "display_test_support.h"
 #include "platform/surface.h"
@@ -327,8 +328,10 @@ TEST_F(RenderTest, CrowdedLookupStillFindsUnchangedVectors) {
 // The renderer's shortcuts (vectors left in place, erasing only drawn
 // pixels, presenting only changed pixels) must give the very frame of the
 // plain algorithm and the same presented boxes, whatever the frames do, and
-// the window must show that frame.
-class RenderShortcuts : public ::testing::TestWithParam<int> {};
+// the window must show that frame: a window as wide as the frame gets the
+// pixels as they are drawn, an odd-width one (narrower than its frame) the
+// changed pixels afterwards. Parameters: seed, window width, window depth.
+class RenderShortcuts : public ::testing::TestWithParam<std::tuple<int, int, int>> {};
 
 TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     display_test::TempProgramDir dir;
@@ -343,18 +346,20 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
         for (size_t i = 54; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7);
         std::ofstream(dir.Path("detail.bmp"), std::ios::binary).write(reinterpret_cast<char*>(b.data()), b.size());
     }
+    const int seed = std::get<0>(GetParam()), width = std::get<1>(GetParam()),
+              bits = std::get<2>(GetParam());
     std::vector<uint8_t> memory(65536, 0);
-    CWindowSurface fastWindow(32, 321, 240), plainWindow(32, 321, 240);
+    CWindowSurface fastWindow(bits, width, 240), plainWindow(bits, width, 240);
     CListDisplay fast, plain;
     plain.m_plainAlgorithm = true;
     for (auto [display, window] : {std::pair{&fast, &fastWindow}, {&plain, &plainWindow}}) {
-        ASSERT_TRUE(display->Create(memory.data(), window, {0, 0, 321, 240}, 1024, 768));
+        ASSERT_TRUE(display->Create(memory.data(), window, {0, 0, width, 240}, 1024, 768));
         display->SetSize(0.95f, 0.95f);
-        display->Layout({0, 0, 321, 240});
+        display->Layout({0, 0, width, 240});
         display->SetBackdrop(true, "detail.bmp");
     }
 
-    std::mt19937 rng(static_cast<unsigned>(GetParam()));
+    std::mt19937 rng(static_cast<unsigned>(seed));
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<CListDisplay::Vector> list;
     for (int i = 0; i < 150; ++i) {
@@ -400,30 +405,36 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
         // old dot restores one column and row more than its presented box.)
         int stale = 0;
         fastWindow.Read([&](const void* p, int, int w, int h) {
-            const auto* pixels = static_cast<const uint32_t*>(p);
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    stale += pixels[y * w + x] != platform::Pixel32From555(a.Row(y)[x]);
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t shown = bits == 16 ? platform::Pixel32From555(static_cast<const uint16_t*>(p)[y * w + x])
+                                                      : static_cast<const uint32_t*>(p)[y * w + x];
+                    stale += shown != platform::Pixel32From555(a.Row(y)[x]);
+                }
         });
         ASSERT_EQ(stale, 0);
         // Every pixel of the plain algorithm's boxes is reported (an erased
         // box is reported one column and row larger, covering all that
         // erasing restores).
-        auto coverage = [](const std::vector<platform::SurfaceRect>& boxes) {
-            std::vector<uint8_t> covered(321 * 240, 0);
+        auto coverage = [width](const std::vector<platform::SurfaceRect>& boxes) {
+            std::vector<uint8_t> covered(static_cast<size_t>(width) * 240, 0);
             for (const auto& r : boxes)
                 for (int y = r.top; y < r.Bottom(); ++y)
-                    for (int x = r.left; x < r.Right(); ++x) covered[y * 321 + x] = 1;
+                    for (int x = r.left; x < r.Right(); ++x) covered[y * width + x] = 1;
             return covered;
         };
         const auto fastCovered = coverage(fastWindow.PendingChanges());
         const auto plainCovered = coverage(plainWindow.PendingChanges());
         for (size_t i = 0; i < plainCovered.size(); ++i)
-            ASSERT_TRUE(!plainCovered[i] || fastCovered[i]) << i % 321 << "," << i / 321;
+            ASSERT_TRUE(!plainCovered[i] || fastCovered[i]) << i % width << "," << i / width;
         fastWindow.ClearChanges();
         plainWindow.ClearChanges();
     }
     core::g_appSettings.SetDefaults();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RenderShortcuts, ::testing::Range(1, 7));
+INSTANTIATE_TEST_SUITE_P(Seeds, RenderShortcuts,
+                         ::testing::Values(std::tuple{1, 321, 32}, std::tuple{2, 321, 32},
+                                           std::tuple{3, 321, 16}, std::tuple{4, 320, 32},
+                                           std::tuple{5, 320, 32}, std::tuple{6, 320, 16},
+                                           std::tuple{7, 320, 16}));

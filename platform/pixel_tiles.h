@@ -1,0 +1,131 @@
+// PixelTiles: the layout of a one-bit-per-pixel map of a picture, in tiles
+// of 8 x 8 pixels per 64-bit word, and blocks of 8 x 8 tiles.
+//
+// The renderer keeps such maps of its frame (which pixels were drawn, which
+// were touched this frame), and the window surface copies the marked
+// pixels. A vector is mostly a thin line running across many rows; with one
+// word per 8 x 8 tile its pixels fall into a few words instead of one word
+// (and one cache line) per row. A summary map with one bit per word of the
+// pixel map then has one word per 64 x 64 block, so a question about a
+// large box of the picture is answered block by block.
+//
+// Blocks run in rows of BlocksPerRow(); block b holds words 64 b to
+// 64 b + 63, tile (tx, ty) of the block being word 64 b + 8 ty + tx; within
+// a word, bit 8 r + c stands for the pixel in row r and column c of the
+// tile. The map has spare bits for the pixels of the last blocks beyond the
+// picture; those are never set.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+class PixelTiles {
+public:
+    PixelTiles() = default;
+    // For a picture of the given size (each side 1 to 2^15 pixels).
+    PixelTiles(int width, int height)
+        : m_width(width),
+          m_height(height),
+          m_blocksPerRow((width + 63) / 64),
+          m_blockRows((height + 63) / 64) {
+        // Row of a pixel index by multiplying with a rounded-up reciprocal
+        // of the width: exact for every index below 2^30 (the quotient
+        // error stays under 1 / width when the shift has 30 bits more than
+        // the width has).
+        m_rowShift = 30 + std::bit_width(static_cast<uint32_t>(width - 1));
+        m_rowMagic = ((uint64_t{1} << m_rowShift) + width - 1) / width;
+    }
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    int BlocksPerRow() const { return m_blocksPerRow; }
+    size_t Blocks() const { return static_cast<size_t>(m_blocksPerRow) * m_blockRows; }
+    size_t Words() const { return Blocks() * 64; }
+    // Words of the summary map: one bit per word of the pixel map, that is
+    // one word per block.
+    size_t SummaryWords() const { return Blocks(); }
+
+    // The word and bit of pixel (x, y).
+    size_t WordOf(int x, int y) const {
+        return (static_cast<size_t>(y >> 6) * m_blocksPerRow + static_cast<size_t>(x >> 6)) * 64 +
+               static_cast<size_t>(((y >> 3) & 7) * 8 + ((x >> 3) & 7));
+    }
+    static uint64_t BitOf(int x, int y) { return uint64_t{1} << (((y & 7) << 3) | (x & 7)); }
+
+    // The same for a pixel given by its row-major index y * Width() + x.
+    void Locate(size_t index, size_t& word, uint64_t& bit) const {
+        const int y = static_cast<int>((index * m_rowMagic) >> m_rowShift);
+        const int x = static_cast<int>(index - static_cast<size_t>(y) * m_width);
+        word = WordOf(x, y);
+        bit = BitOf(x, y);
+    }
+
+    // The top-left pixel of a block.
+    void BlockOrigin(size_t block, int& x, int& y) const {
+        const size_t row = block / static_cast<size_t>(m_blocksPerRow);
+        x = static_cast<int>(block - row * m_blocksPerRow) * 64;
+        y = static_cast<int>(row) * 64;
+    }
+    // The top-left pixel of word `word`'s tile, given its block's origin.
+    static void TileOrigin(size_t word, int blockX, int blockY, int& x, int& y) {
+        x = blockX + static_cast<int>(word & 7) * 8;
+        y = blockY + static_cast<int>((word >> 3) & 7) * 8;
+    }
+
+    // The bits of one tile that lie in columns c0..c1 (0..7, inclusive) of
+    // every row.
+    static uint64_t ColumnMask(int c0, int c1) {
+        return ((0xFFu << c0) & (0xFFu >> (7 - c1)) & 0xFFu) * 0x0101010101010101u;
+    }
+
+    // Calls visit(word, mask, tileX, tileY) for every tile that the box
+    // left..right, top..bottom (inclusive, inside the picture) touches, with
+    // the bits of the box in that tile and the pixel position of the tile's
+    // top-left corner; stops early and returns true when visit does. Blocks
+    // for which wantBlock(block) is false are passed over.
+    template <typename Visit, typename WantBlock>
+    bool ForEachTileOfBox(int left, int top, int right, int bottom, Visit visit,
+                          WantBlock wantBlock) const {
+        const int tx0 = left >> 3, tx1 = right >> 3, ty0 = top >> 3, ty1 = bottom >> 3;
+        // The columns of the box in its first and last tile column.
+        const uint64_t leftColumns = ColumnMask(left & 7, 7), rightColumns = ColumnMask(0, right & 7);
+        for (int by = ty0 >> 3; by <= ty1 >> 3; ++by) {
+            for (int bx = tx0 >> 3; bx <= tx1 >> 3; ++bx) {
+                const size_t block = static_cast<size_t>(by) * m_blocksPerRow + bx;
+                if (!wantBlock(block)) continue;
+                const int fromTx = std::max(tx0, bx * 8), toTx = std::min(tx1, bx * 8 + 7);
+                for (int ty = std::max(ty0, by * 8); ty <= std::min(ty1, by * 8 + 7); ++ty) {
+                    const int r0 = ty == ty0 ? top & 7 : 0;
+                    const int r1 = ty == ty1 ? bottom & 7 : 7;
+                    const uint64_t rows = (~uint64_t{0} << (8 * r0)) & (~uint64_t{0} >> (8 * (7 - r1)));
+                    size_t word = block * 64 + static_cast<size_t>((ty & 7) * 8 + (fromTx & 7));
+                    for (int tx = fromTx; tx <= toTx; ++tx, ++word) {
+                        uint64_t mask = rows;
+                        if (tx == tx0) mask &= leftColumns;
+                        if (tx == tx1) mask &= rightColumns;
+                        if (visit(word, mask, tx * 8, ty * 8)) return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+    template <typename Visit>
+    bool ForEachTileOfBox(int left, int top, int right, int bottom, Visit visit) const {
+        return ForEachTileOfBox(left, top, right, bottom, visit, [](size_t) { return true; });
+    }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    int m_blocksPerRow = 0;
+    int m_blockRows = 0;
+    uint64_t m_rowMagic = 0;
+    int m_rowShift = 0;
+};
+
+}  // namespace platform
