@@ -34,12 +34,14 @@ constexpr Box kCorner = {40, 40, 320, 240};
 
 struct Frame {
     std::vector<uint16_t> pixels = std::vector<uint16_t>(size_t{kWidth} * kHeight);
-    std::vector<uint64_t> changed = std::vector<uint64_t>((pixels.size() + 63) / 64);
-    std::vector<uint64_t> changedWords = std::vector<uint64_t>((changed.size() + 63) / 64);
+    platform::PixelTiles tiles{kWidth, kHeight};
+    std::vector<uint64_t> changed = std::vector<uint64_t>(tiles.Words());
+    std::vector<uint64_t> changedWords = std::vector<uint64_t>(tiles.SummaryWords());
     std::vector<uint64_t> drawn = std::vector<uint64_t>(changed.size());
 
     display::RasterTarget Target() {
-        return {pixels.data(), kWidth, kHeight, changed.data(), changedWords.data(), drawn.data()};
+        return {pixels.data(),  kWidth,         kHeight,    &tiles,
+                changed.data(), changedWords.data(), drawn.data()};
     }
     // Clears the pixels of a box and their bits. Row by row: one large
     // fill may bypass the cache, and the renderer's frame stays cached
@@ -48,11 +50,13 @@ struct Frame {
         for (int row = box.top; row < box.top + box.height; ++row) {
             const size_t first = size_t{kWidth} * row + box.left;
             std::fill_n(pixels.begin() + static_cast<ptrdiff_t>(first), box.width, 0);
-            for (size_t word = first / 64; word <= (first + box.width - 1) / 64; ++word) {
-                changed[word] = 0;
-                drawn[word] = 0;
-            }
         }
+        tiles.ForEachTileOfBox(box.left, box.top, box.left + box.width - 1,
+                               box.top + box.height - 1, [&](size_t word, uint64_t, int, int) {
+                                   changed[word] = 0;
+                                   drawn[word] = 0;
+                                   return false;
+                               });
         std::fill(changedWords.begin(), changedWords.end(), 0);
     }
 };

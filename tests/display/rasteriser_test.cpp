@@ -523,19 +523,26 @@ namespace {
 struct BookkeptFrame {
     int width, height;
     std::vector<uint16_t> pixels;
+    platform::PixelTiles tiles;
     std::vector<uint64_t> changed, changedWords, drawn;
 
     BookkeptFrame(int w, int h)
         : width(w),
           height(h),
           pixels(static_cast<size_t>(w) * h),
-          changed((pixels.size() + 63) / 64),
-          changedWords((changed.size() + 63) / 64),
+          tiles(w, h),
+          changed(tiles.Words()),
+          changedWords(tiles.SummaryWords()),
           drawn(changed.size()) {}
     RasterTarget Target() {
-        return {pixels.data(), width, height, changed.data(), changedWords.data(), drawn.data()};
+        return {pixels.data(), width,          height,         &tiles,
+                changed.data(), changedWords.data(), drawn.data()};
     }
-    bool operator==(const BookkeptFrame&) const = default;
+    bool operator==(const BookkeptFrame& other) const {
+        return width == other.width && height == other.height && pixels == other.pixels &&
+               changed == other.changed && changedWords == other.changedWords &&
+               drawn == other.drawn;
+    }
 };
 
 // Random pixels (all sixteen bits, so a stray top bit is handled the same
