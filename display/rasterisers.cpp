@@ -78,24 +78,69 @@ inline uint16_t& PixelAt(const RasterTarget& t, int x, int y) {
     return t.pixels[static_cast<ptrdiff_t>(y) * t.frameWidth + x];
 }
 
+// Writes the pixels of one routine, as RasterTarget::Store does, but
+// gathers the bookkeeping bits of the map word being filled and writes them
+// out once the pixels move on to another word (and at the end): a line's
+// pixels come several to each 8 x 8 tile, so the maps are written once per
+// tile instead of once per pixel. The writer keeps its own copies of the
+// target and the map layout: writes to pixels and maps cannot change a
+// local, so the compiler keeps them in registers instead of reloading them
+// for every pixel.
+class CPixelWriter {
+public:
+    explicit CPixelWriter(const RasterTarget& target)
+        : m_target(target), m_tiles(target.tiles ? *target.tiles : platform::PixelTiles()) {}
+    ~CPixelWriter() { Flush(); }
+    CPixelWriter(const CPixelWriter&) = delete;
+    CPixelWriter& operator=(const CPixelWriter&) = delete;
+
+    const RasterTarget& Target() const { return m_target; }
+
+    void Store(uint16_t& pixel, uint16_t value) {
+        pixel = value;
+        if (!m_target.tiles) return;
+        const size_t index = static_cast<size_t>(&pixel - m_target.pixels);
+        size_t word;
+        uint64_t bit;
+        m_tiles.Locate(index, word, bit);
+        if (word != m_word) {
+            Flush();
+            m_word = word;
+        }
+        m_bits |= bit;
+        m_target.ShowInWindow(index, value);
+    }
+
+private:
+    void Flush() {
+        if (m_bits) m_target.MarkWritten(m_word, m_bits);
+        m_bits = 0;
+    }
+
+    const RasterTarget m_target;
+    const platform::PixelTiles m_tiles;
+    size_t m_word = 0;
+    uint64_t m_bits = 0;  // the bits of m_word not written out yet
+};
+
 struct WritePixel {
-    const RasterTarget& t;
-    void operator()(uint16_t& p, uint16_t c) const { t.Store(p, c); }
+    CPixelWriter& w;
+    void operator()(uint16_t& p, uint16_t c) const { w.Store(p, c); }
 };
 // The lanes of a colour drawn in a loop are worked out once, before it.
 struct AddPixel {
-    const RasterTarget& t;
-    void operator()(uint16_t& p, uint16_t c) const { t.Store(p, AddLanes(p, ToLanes(c))); }
+    CPixelWriter& w;
+    void operator()(uint16_t& p, uint16_t c) const { w.Store(p, AddLanes(p, ToLanes(c))); }
 };
 // The same for the anti-aliased interior, which hands over a shade in the
 // low half of a word of lanes.
 struct WriteShade {
-    const RasterTarget& t;
-    void operator()(uint16_t& p, uint64_t shade) const { t.Store(p, FromLanes(shade)); }
+    CPixelWriter& w;
+    void operator()(uint16_t& p, uint64_t shade) const { w.Store(p, FromLanes(shade)); }
 };
 struct AddShade {
-    const RasterTarget& t;
-    void operator()(uint16_t& p, uint64_t shade) const { t.Store(p, AddLanes(p, shade)); }
+    CPixelWriter& w;
+    void operator()(uint16_t& p, uint64_t shade) const { w.Store(p, AddLanes(p, shade)); }
 };
 
 // The endpoints ordered downwards and the line's measures.
@@ -266,59 +311,67 @@ uint16_t AddPixels(uint16_t a, uint16_t b) {
     return static_cast<uint16_t>(sum | ((carry >> 4) * 0x1F));
 }
 
-// Each routine draws through its own copy of the target: writes to the
-// pixels and bit maps cannot change a local, so the compiler keeps the
-// target's pointers in registers instead of reloading them for every pixel.
+// Each routine draws through its own writer (see CPixelWriter).
 
 void DrawLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1, uint32_t colour) {
-    const RasterTarget t = target;
-    DrawPlainLine(t, x0, y0, x1, y1, colour, WritePixel{t}, false);
+    CPixelWriter w(target);
+    DrawPlainLine(w.Target(), x0, y0, x1, y1, colour, WritePixel{w}, false);
 }
 
 void DrawLineTranslucent(const RasterTarget& target, int x0, int y0, int x1, int y1,
                          uint32_t colour) {
-    const RasterTarget t = target;
+    CPixelWriter w(target);
     // The loop starts on the start point, which is already added.
-    DrawPlainLine(t, x0, y0, x1, y1, colour, AddPixel{t}, true);
+    DrawPlainLine(w.Target(), x0, y0, x1, y1, colour, AddPixel{w}, true);
 }
 
 void DrawLineAntiAliased(const RasterTarget& target, int x0, int y0, int x1, int y1,
                          uint32_t colour) {
-    const RasterTarget t = target;
-    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, WritePixel{t}, WriteShade{t});
+    CPixelWriter w(target);
+    DrawAntiAliasedLine(w.Target(), x0, y0, x1, y1, colour, WritePixel{w}, WriteShade{w});
 }
 
 void DrawLineAntiAliasedTranslucent(const RasterTarget& target, int x0, int y0, int x1, int y1,
                                     uint32_t colour) {
-    const RasterTarget t = target;
-    DrawAntiAliasedLine(t, x0, y0, x1, y1, colour, AddPixel{t}, AddShade{t});
+    CPixelWriter w(target);
+    DrawAntiAliasedLine(w.Target(), x0, y0, x1, y1, colour, AddPixel{w}, AddShade{w});
 }
 
-// The two smallest dots write too few pixels to gain from a copy.
+namespace {
+
+void DrawEnlargedDot(CPixelWriter& w, int x, int y, uint32_t colour) {
+    const RasterTarget& t = w.Target();
+    const uint16_t c5 = ColourToPixel(colour);
+    w.Store(PixelAt(t, x - 1, y), c5);
+    w.Store(PixelAt(t, x, y - 1), c5);
+    w.Store(PixelAt(t, x, y), c5);
+}
+
+}  // namespace
+
 void DrawDotNormal(const RasterTarget& t, int x, int y, uint32_t colour) {
     t.Store(PixelAt(t, x, y), ColourToPixel(colour));
 }
 
-void DrawDotEnlarged(const RasterTarget& t, int x, int y, uint32_t colour) {
-    const uint16_t c5 = ColourToPixel(colour);
-    t.Store(PixelAt(t, x - 1, y), c5);
-    t.Store(PixelAt(t, x, y - 1), c5);
-    t.Store(PixelAt(t, x, y), c5);
+void DrawDotEnlarged(const RasterTarget& target, int x, int y, uint32_t colour) {
+    CPixelWriter w(target);
+    DrawEnlargedDot(w, x, y, colour);
 }
 
 void DrawDotAntiAliased(const RasterTarget& target, int x, int y, uint32_t colour) {
-    const RasterTarget t = target;
-    DrawNinePixelDot(t, x, y, colour, WritePixel{t});
+    CPixelWriter w(target);
+    DrawNinePixelDot(w.Target(), x, y, colour, WritePixel{w});
 }
 
 void DrawDotAntiAliasedTranslucent(const RasterTarget& target, int x, int y, uint32_t colour) {
-    const RasterTarget t = target;
-    DrawNinePixelDot(t, x, y, colour, AddPixel{t});
+    CPixelWriter w(target);
+    DrawNinePixelDot(w.Target(), x, y, colour, AddPixel{w});
 }
 
 void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, int y,
                     uint32_t colour) {
-    const RasterTarget t = target;
+    CPixelWriter w(target);
+    const RasterTarget& t = w.Target();
     const int r = mask.Radius();
     if (x < r || y < r || x > t.frameWidth - r || y > t.frameHeight - r) return;
     // AddPixels with the constant glow folds to fewer instructions here
@@ -329,13 +382,13 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
         uint16_t* row = &PixelAt(t, x - half, y + j - half);
         const CGlowMask::RowRun& run = mask.Run(j);
         if (run.isRun) {
-            for (int i = run.first; i <= run.last; ++i) t.Store(row[i], AddPixels(row[i], glow));
+            for (int i = run.first; i <= run.last; ++i) w.Store(row[i], AddPixels(row[i], glow));
         } else {
             for (int i = 0; i < r; ++i)
-                if (mask.IsSet(j, i)) t.Store(row[i], AddPixels(row[i], glow));
+                if (mask.IsSet(j, i)) w.Store(row[i], AddPixels(row[i], glow));
         }
     }
-    DrawDotEnlarged(t, x, y, colour);
+    DrawEnlargedDot(w, x, y, colour);
 }
 
 void CGlowMask::Build(int radius) {

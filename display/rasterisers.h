@@ -45,9 +45,16 @@ struct RasterTarget {
         size_t word;
         uint64_t bit;
         tiles->Locate(index, word, bit);
-        dirty[word] |= bit;
+        MarkWritten(word, bit);
+        ShowInWindow(index, value);
+    }
+    // The bookkeeping of Store for some bits of one word of the maps.
+    void MarkWritten(size_t word, uint64_t bits) const {
+        dirty[word] |= bits;
         dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);
-        drawn[word] |= bit;
+        drawn[word] |= bits;
+    }
+    void ShowInWindow(size_t index, uint16_t value) const {
         if (window32)
             window32[index] = platform::WidePixel(value);
         else if (window16)
