@@ -11,10 +11,14 @@
 // repeat in a cycle. Each benchmark reports frames_per_second, and what one
 // frame presents (presented_boxes and their area, presented_box_pixels).
 //
-// The frame, background and window buffers (4 + 4 + 8 MB) fit in a large
-// last-level cache; a profile shows the frame bound by instructions: the
-// copying of changed runs to the window, drawing, presenting and erasing.
-// The still variants show the fixed cost of the 1000 vectors alone.
+// The frame, background and window buffers (4 + 4 + 8 MB) are far larger
+// than a core's own cache, and most pixels of a steep line lie on a row of
+// their own, so drawing and erasing touch a new cache line of the frame and
+// of the window for nearly every pixel. A profile shows about half of a
+// frame in drawing lines (with the bookkeeping of which pixels were
+// written), a fifth in erasing and under a tenth in telling which unchanged
+// vectors may stay as they are. The still variants show the fixed cost of
+// the 1000 vectors alone.
 #include <benchmark/benchmark.h>
 
 #include <random>
