@@ -79,13 +79,13 @@ inline uint16_t& PixelAt(const RasterTarget& t, int x, int y) {
 }
 
 // Writes the pixels of one routine, as RasterTarget::Store does, but
-// gathers the bookkeeping bits of the map word being filled and writes them
-// out once the pixels move on to another word (and at the end): a line's
-// pixels come several to each 8 x 8 tile, so the maps are written once per
-// tile instead of once per pixel. The writer keeps its own copies of the
-// target and the map layout: writes to pixels and maps cannot change a
-// local, so the compiler keeps them in registers instead of reloading them
-// for every pixel.
+// gathers the bookkeeping bits of the 8 x 8 tile being filled and writes
+// them out once the pixels move on to another tile (and at the end): a
+// line's pixels come several to each tile, so the maps are written, and the
+// tile's word found, once per tile instead of once per pixel. The writer
+// keeps its own copies of the target and the map layout: writes to pixels
+// and maps cannot change a local, so the compiler keeps them in registers
+// instead of reloading them for every pixel.
 class CPixelWriter {
 public:
     explicit CPixelWriter(const RasterTarget& target)
@@ -100,14 +100,16 @@ public:
         pixel = value;
         if (!m_target.tiles) return;
         const size_t index = static_cast<size_t>(&pixel - m_target.pixels);
-        size_t word;
-        uint64_t bit;
-        m_tiles.Locate(index, word, bit);
-        if (word != m_word) {
+        int x, y;
+        m_tiles.PositionOf(index, x, y);
+        // Another tile when the position differs above its low three bits.
+        if (((x ^ m_tileX) | (y ^ m_tileY)) >> 3) {
             Flush();
-            m_word = word;
+            m_word = m_tiles.WordOf(x, y);
+            m_tileX = x;
+            m_tileY = y;
         }
-        m_bits |= bit;
+        m_bits |= platform::PixelTiles::BitOf(x, y);
         m_target.ShowInWindow(index, value);
     }
 
@@ -119,8 +121,12 @@ private:
 
     const RasterTarget m_target;
     const platform::PixelTiles m_tiles;
+    // The tile being filled: a pixel of it (-8 before the first, which no
+    // pixel matches), its word and the bits not written out yet.
+    int m_tileX = -8;
+    int m_tileY = -8;
     size_t m_word = 0;
-    uint64_t m_bits = 0;  // the bits of m_word not written out yet
+    uint64_t m_bits = 0;
 };
 
 struct WritePixel {

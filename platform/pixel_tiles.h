@@ -56,10 +56,15 @@ public:
     }
     static uint64_t BitOf(int x, int y) { return uint64_t{1} << (((y & 7) << 3) | (x & 7)); }
 
-    // The same for a pixel given by its row-major index y * Width() + x.
+    // The position of a pixel given by its row-major index y * Width() + x.
+    void PositionOf(size_t index, int& x, int& y) const {
+        y = static_cast<int>((index * m_rowMagic) >> m_rowShift);
+        x = static_cast<int>(index - static_cast<size_t>(y) * m_width);
+    }
+    // The word and bit of a pixel given by its index.
     void Locate(size_t index, size_t& word, uint64_t& bit) const {
-        const int y = static_cast<int>((index * m_rowMagic) >> m_rowShift);
-        const int x = static_cast<int>(index - static_cast<size_t>(y) * m_width);
+        int x, y;
+        PositionOf(index, x, y);
         word = WordOf(x, y);
         bit = BitOf(x, y);
     }
