@@ -374,6 +374,8 @@ void DrawDotAntiAliasedTranslucent(const RasterTarget& target, int x, int y, uin
     DrawNinePixelDot(w.Target(), x, y, colour, AddPixel{w});
 }
 
+// The glow adds to whole runs of a row at a time; the bookkeeping marks
+// each run's tiles at once instead of pixel by pixel.
 void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, int y,
                     uint32_t colour) {
     CPixelWriter w(target);
@@ -385,14 +387,25 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
     const uint16_t glow = GlowColourToPixel(colour);
     const int half = r >> 1;
     for (int j = 0; j < r; ++j) {
-        uint16_t* row = &PixelAt(t, x - half, y + j - half);
+        const int rowY = y + j - half, left = x - half;
+        uint16_t* row = &PixelAt(t, left, rowY);
         const CGlowMask::RowRun& run = mask.Run(j);
-        if (run.isRun) {
-            for (int i = run.first; i <= run.last; ++i) w.Store(row[i], AddPixels(row[i], glow));
-        } else {
+        if (!run.isRun) {
             for (int i = 0; i < r; ++i)
                 if (mask.IsSet(j, i)) w.Store(row[i], AddPixels(row[i], glow));
+            continue;
         }
+        const size_t rowIndex = static_cast<size_t>(rowY) * t.frameWidth + left;
+        for (int i = run.first; i <= run.last; ++i) {
+            row[i] = AddPixels(row[i], glow);
+            if (t.tiles) t.ShowInWindow(rowIndex + i, row[i]);
+        }
+        if (t.tiles && run.first <= run.last)
+            t.tiles->ForEachTileOfBox(left + run.first, rowY, left + run.last, rowY,
+                                      [&t](size_t word, uint64_t bits, int, int) {
+                                          t.MarkWritten(word, bits);
+                                          return false;
+                                      });
     }
     DrawEnlargedDot(w, x, y, colour);
 }
