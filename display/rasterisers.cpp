@@ -97,8 +97,10 @@ public:
     const RasterTarget& Target() const { return m_target; }
 
     void Store(uint16_t& pixel, uint16_t value) {
-        pixel = value;
-        if (!m_target.tiles) return;
+        if (!m_target.tiles) {
+            pixel = value;
+            return;
+        }
         const size_t index = static_cast<size_t>(&pixel - m_target.pixels);
         int x, y;
         m_tiles.PositionOf(index, x, y);
@@ -108,8 +110,12 @@ public:
             m_word = m_tiles.WordOf(x, y);
             m_tileX = x;
             m_tileY = y;
+            if (m_target.onlyDirty) m_dirtyBefore = m_target.dirty[m_word];
         }
-        m_bits |= platform::PixelTiles::BitOf(x, y);
+        const uint64_t bit = platform::PixelTiles::BitOf(x, y);
+        if (m_target.onlyDirty && !(m_dirtyBefore & bit)) return;
+        pixel = value;
+        m_bits |= bit;
         m_target.ShowInWindow(index, value);
     }
 
@@ -127,6 +133,7 @@ private:
     int m_tileY = -8;
     size_t m_word = 0;
     uint64_t m_bits = 0;
+    uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
 };
 
 struct WritePixel {

@@ -37,14 +37,22 @@ struct RasterTarget {
     uint64_t* drawn = nullptr;
     uint16_t* window16 = nullptr;
     uint32_t* window32 = nullptr;
+    // Redrawing a vector that has not changed: only its pixels that are
+    // already marked dirty are written, the others still show it. (Plain
+    // writes only: the additive routines are never used so.)
+    bool onlyDirty = false;
 
     void Store(uint16_t& pixel, uint16_t value) const {
-        pixel = value;
-        if (!tiles) return;
+        if (!tiles) {
+            pixel = value;
+            return;
+        }
         const size_t index = static_cast<size_t>(&pixel - pixels);
         size_t word;
         uint64_t bit;
         tiles->Locate(index, word, bit);
+        if (onlyDirty && !(dirty[word] & bit)) return;
+        pixel = value;
         MarkWritten(word, bit);
         ShowInWindow(index, value);
     }

@@ -320,11 +320,12 @@ const DisplayVector* CVectorDisplay::FindInLookup(const DisplayVector& v) const 
 }
 
 // The inclusive corners of every pixel a rasteriser may touch for a vector:
-// the endpoints' box, one pixel wider on each side for the side pixels of
-// anti-aliased lines, and the dot's extent around a dot.
+// the endpoints' box for a line (an anti-aliased line's side pixels stay in
+// it: its walk across stops a step short of the far end), and the dot's
+// extent around a dot.
 CVectorDisplay::Corners CVectorDisplay::DrawnBox(int px0, int py0, int px1, int py1, int isDot,
                                                  int dotExtent) {
-    const int margin = isDot ? std::max(dotExtent >> 1, 1) : 1;
+    const int margin = isDot ? std::max(dotExtent >> 1, 1) : 0;
     return {std::min(px0, px1) - margin, std::min(py0, py1) - margin,
             std::max(px0, px1) + margin, std::max(py0, py1) + margin};
 }
@@ -711,13 +712,19 @@ void CVectorDisplay::DrawCurrentList(const RenderSettings& q, bool mayKeep) {
     const RasterTarget target{m_frame.Pixels(),    m_frameWidth,         m_frameHeight,
                               &m_pixelTiles,       m_dirtyPixels.data(), m_dirtyWords.data(),
                               m_drawnPixels.data(), m_window16,          m_window32};
+    // A vector that stayed is drawn again only where something was erased
+    // or written under it before it this frame; elsewhere its own pixels
+    // are still there.
+    RasterTarget redraw = target;
+    redraw.onlyDirty = true;
     for (DisplayVector* v = m_currentList; !v->isEnd; ++v) {
         if (v->value == 0) continue;
         const int index = static_cast<int>(v - m_currentList);
         const MappedVector& m = m_mappedCurrent[index];
-        if (mayKeep && m_keepCandidate[index] &&
-            !BoxDirty(DrawnBox(m.px0, m.py0, m.px1, m.py1, v->isDot, q.dotExtent)))
+        const bool stayed = mayKeep && m_keepCandidate[index];
+        if (stayed && !BoxDirty(DrawnBox(m.px0, m.py0, m.px1, m.py1, v->isDot, q.dotExtent)))
             continue;
+        const RasterTarget& t = stayed ? redraw : target;
         int sx = m.px0, sy = m.py0, ex = m.px1, ey = m.py1;
         if (!ClipLine(sx, sy, ex, ey)) {
             v->value = 0;
@@ -726,17 +733,17 @@ void CVectorDisplay::DrawCurrentList(const RenderSettings& q, bool mayKeep) {
         const uint32_t colour = m_palette[v->value & 0x0F];
         m_anyPixelDirty = true;
         if (!v->isDot) {
-            q.drawLine(target, sx, sy, ex, ey, colour);
+            q.drawLine(t, sx, sy, ex, ey, colour);
             continue;
         }
         switch (q.dotQuality) {
-            case kDotNormal: DrawDotNormal(target, ex, ey, colour); break;
-            case kDotEnlarged: DrawDotEnlarged(target, ex, ey, colour); break;
-            case kDotAntiAliased: DrawDotAntiAliased(target, ex, ey, colour); break;
+            case kDotNormal: DrawDotNormal(t, ex, ey, colour); break;
+            case kDotEnlarged: DrawDotEnlarged(t, ex, ey, colour); break;
+            case kDotAntiAliased: DrawDotAntiAliased(t, ex, ey, colour); break;
             case kDotAntiAliasedTranslucent:
-                DrawDotAntiAliasedTranslucent(target, ex, ey, colour);
+                DrawDotAntiAliasedTranslucent(t, ex, ey, colour);
                 break;
-            default: DrawDotGlowing(target, m_glowMask, ex, ey, colour); break;
+            default: DrawDotGlowing(t, m_glowMask, ex, ey, colour); break;
         }
     }
 }

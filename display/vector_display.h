@@ -26,12 +26,15 @@
 //
 // The renderer takes three shortcuts that leave every frame-buffer pixel and
 // every presented box exactly as the plain algorithm has them (a test runs
-// both side by side): an unchanged vector with no pixel erased or written
-// inside its box earlier in the frame keeps its pixels instead of being
-// drawn over itself; erasing visits only pixels that were drawn; and
-// presenting copies only the pixels erased or written this frame, as long
-// as the window holds a copy of the frame (from the last Redraw or
-// SetBackdrop on), so the window always shows the frame exactly.
+// both side by side):
+// - an unchanged vector is drawn again only over the pixels of its box
+//   erased or written earlier in the frame (not at all when there are
+//   none); its other pixels still show it;
+// - erasing visits only pixels that were drawn;
+// - the window gets only the pixels erased or written, as they are drawn
+//   (or copied at the end when its rows are not as wide as the frame's), as
+//   long as it holds a copy of the frame (from the last Redraw or
+//   SetBackdrop on), so the window always shows the frame exactly.
 //
 // The quality settings (vectorQuality, dotQuality, blitQuality,
 // dotGlowRadius) are read from core::g_appSettings each frame or layout.

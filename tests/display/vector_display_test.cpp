@@ -330,8 +330,10 @@ TEST_F(RenderTest, CrowdedLookupStillFindsUnchangedVectors) {
 // plain algorithm and the same presented boxes, whatever the frames do, and
 // the window must show that frame: a window as wide as the frame gets the
 // pixels as they are drawn, an odd-width one (narrower than its frame) the
-// changed pixels afterwards. Parameters: seed, window width, window depth.
-class RenderShortcuts : public ::testing::TestWithParam<std::tuple<int, int, int>> {};
+// changed pixels afterwards. Parameters: seed, window width, window depth,
+// and a crowd of short overlapping anti-aliased lines instead of a mix of
+// qualities (most vectors that stay are then drawn again in part).
+class RenderShortcuts : public ::testing::TestWithParam<std::tuple<int, int, int, bool>> {};
 
 TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     display_test::TempProgramDir dir;
@@ -348,6 +350,8 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     }
     const int seed = std::get<0>(GetParam()), width = std::get<1>(GetParam()),
               bits = std::get<2>(GetParam());
+    const bool crowd = std::get<3>(GetParam());
+    if (crowd) core::g_appSettings.vectorQuality = 1;
     std::vector<uint8_t> memory(65536, 0);
     CWindowSurface fastWindow(bits, width, 240), plainWindow(bits, width, 240);
     CListDisplay fast, plain;
@@ -362,9 +366,10 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     std::mt19937 rng(static_cast<unsigned>(seed));
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<CListDisplay::Vector> list;
-    for (int i = 0; i < 150; ++i) {
-        const int x = pick(-560, 560), y = pick(-420, 420), len = pick(0, 3) == 0 ? 0 : pick(1, 120);
-        list.push_back({x, y, x + pick(-len, len), y + pick(-len, len), pick(0, 15)});
+    for (int i = 0; i < (crowd ? 500 : 150); ++i) {
+        const int x = pick(-560, 560), y = pick(-420, 420);
+        const int len = crowd ? pick(2, 24) : pick(0, 3) == 0 ? 0 : pick(1, 120);
+        list.push_back({x, y, x + pick(-len, len), y + pick(-len, len), pick(crowd ? 1 : 0, 15)});
     }
     for (int frame = 0; frame < 120; ++frame) {
         SCOPED_TRACE(frame);
@@ -380,7 +385,7 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
                 default: v.y0 += pick(-2, 2); break;
             }
         }
-        if (frame % 17 == 5) core::g_appSettings.vectorQuality = pick(0, 3);
+        if (frame % 17 == 5 && !crowd) core::g_appSettings.vectorQuality = pick(0, 3);
         if (frame % 13 == 7) core::g_appSettings.dotQuality = pick(0, 4);
         if (frame % 29 == 11) {
             Palette p = DefaultDisplayPalette();
@@ -434,7 +439,8 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RenderShortcuts,
-                         ::testing::Values(std::tuple{1, 321, 32}, std::tuple{2, 321, 32},
-                                           std::tuple{3, 321, 16}, std::tuple{4, 320, 32},
-                                           std::tuple{5, 320, 32}, std::tuple{6, 320, 16},
-                                           std::tuple{7, 320, 16}));
+                         ::testing::Values(std::tuple{1, 321, 32, false}, std::tuple{2, 321, 32, false},
+                                           std::tuple{3, 321, 16, false}, std::tuple{4, 320, 32, false},
+                                           std::tuple{5, 320, 32, false}, std::tuple{6, 320, 16, false},
+                                           std::tuple{7, 320, 16, false}, std::tuple{8, 320, 32, true},
+                                           std::tuple{9, 321, 32, true}));
