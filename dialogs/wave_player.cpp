@@ -13,16 +13,16 @@ bool CWavePlayer::Play(std::span<const uint8_t> waveImage) {
     if (waveImage.empty()) return false;
     if (!platform::sdl::AcquireSubsystems(SDL_INIT_AUDIO)) return false;
     m_audioInitialised = true;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
     SDL_RWops* source = SDL_RWFromConstMem(waveImage.data(), static_cast<int>(waveImage.size()));
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &samples, &length)) {
+    if (!SDL_LoadWAV_RW(source, 1, &format, &samples, &length)) {
         Stop();
         return false;
     }
-    spec.callback = nullptr;
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    format.callback = nullptr;
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
     if (m_device != 0) {
         SDL_QueueAudio(m_device, samples, length);
         SDL_PauseAudioDevice(m_device, 0);
