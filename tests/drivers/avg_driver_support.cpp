@@ -1,4 +1,5 @@
 #include "avg_driver_support.h"
+#include "probe_mailbox.h"
 
 #include <cstdio>
 #include <fstream>
@@ -38,6 +39,7 @@ std::vector<uint8_t> ReadProbeImage() {
 
 constexpr int kProbeSliceCycles = 2000;
 constexpr int kProbeMaxSlices = 200;
+const driver_test::ProbeMailbox kMailbox{kProbeCommand, kProbeSliceCycles, kProbeMaxSlices};
 
 }  // namespace
 
@@ -98,23 +100,12 @@ void AvgDriverTest::StartProbe() {
 }
 
 void AvgDriverTest::Command(uint8_t command, uint16_t address, uint8_t value) {
-    uint8_t* memory = Memory();
-    const uint8_t done = memory[kProbeDone];
-    memory[kProbeAddress] = static_cast<uint8_t>(address);
-    memory[kProbeAddress + 1] = static_cast<uint8_t>(address >> 8);
-    memory[kProbeValue] = value;
-    memory[kProbeCommand] = command;
-    for (int slice = 0; slice < kProbeMaxSlices && memory[kProbeCommand] != 0; ++slice) {
-        ASSERT_EQ(Cpu6502::Execute(kProbeSliceCycles), Cpu6502::kBudgetExhausted);
-        m_machine->m_cycleCount += static_cast<int32_t>(Cpu6502::CyclesDone());
-    }
-    ASSERT_EQ(memory[kProbeCommand], 0) << "the probe did not finish command " << int(command);
-    ASSERT_EQ(memory[kProbeDone], static_cast<uint8_t>(done + 1));
+    driver_test::RunProbeCommand(*m_machine, kMailbox, command, address, value);
 }
 
 uint8_t AvgDriverTest::Read(uint16_t address) {
     Command(1, address, 0);
-    return Memory()[kProbeResult];
+    return Memory()[kMailbox.Result()];
 }
 
 void AvgDriverTest::Write(uint16_t address, uint8_t value) { Command(2, address, value); }
@@ -125,7 +116,7 @@ void AvgDriverTest::WriteAll(uint16_t address, const std::vector<uint8_t>& value
 
 std::pair<uint8_t, uint8_t> AvgDriverTest::ReadBackToBack(uint16_t address, int times) {
     Command(3, address, static_cast<uint8_t>(times));
-    return {Memory()[kProbeResult], Memory()[kProbeResult + 1]};
+    return {Memory()[kMailbox.Result()], Memory()[kMailbox.Result() + 1]};
 }
 
 void AvgDriverTest::Idle(int blocks) { Command(4, 0, static_cast<uint8_t>(blocks)); }

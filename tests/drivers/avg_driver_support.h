@@ -102,12 +102,9 @@ private:
     std::unique_ptr<platform::ScopedAlertSink> m_scope;
 };
 
-// The probe's mailbox in page zero.
+// Where the probe's mailbox starts in page zero (see probe_mailbox.h).
 constexpr uint16_t kProbeCommand = 0xF0;
-constexpr uint16_t kProbeAddress = 0xF1;
-constexpr uint16_t kProbeValue = 0xF3;
-constexpr uint16_t kProbeResult = 0xF4;
-constexpr uint16_t kProbeDone = 0xF6;
+// Where the probe program starts.
 constexpr uint16_t kProbeStart = 0x0500;
 
 }  // namespace avg_test

@@ -1,4 +1,5 @@
 #include "dvg_driver_support.h"
+#include "probe_mailbox.h"
 
 #include <random>
 
@@ -30,6 +31,7 @@ void PrepareSamplePlayer() {
 constexpr int kProbeSliceCycles = 50;
 constexpr int kProbeStartCycles = 5000;
 constexpr int kProbeMaxSlices = 2000;
+const driver_test::ProbeMailbox kMailbox{kProbeCommand, kProbeSliceCycles, kProbeMaxSlices};
 
 }  // namespace
 
@@ -74,28 +76,17 @@ void DvgDriverTest::TearDown() {
 }
 
 void DvgDriverTest::Command(uint8_t command, uint16_t address, uint8_t value) {
-    uint8_t* memory = Memory();
-    const uint8_t completed = memory[kProbeCompleted];
-    memory[kProbeAddress] = static_cast<uint8_t>(address);
-    memory[kProbeAddress + 1] = static_cast<uint8_t>(address >> 8);
-    memory[kProbeValue] = value;
-    memory[kProbeCommand] = command;
-    for (int slice = 0; slice < kProbeMaxSlices && memory[kProbeCommand] != 0; ++slice) {
-        ASSERT_EQ(Cpu6502::Execute(kProbeSliceCycles), Cpu6502::kBudgetExhausted);
-        m_machine->m_cycleCount += static_cast<int32_t>(Cpu6502::CyclesDone());
-    }
-    ASSERT_EQ(memory[kProbeCommand], 0) << "the probe did not finish command " << int(command);
-    ASSERT_EQ(memory[kProbeCompleted], static_cast<uint8_t>(completed + 1));
+    driver_test::RunProbeCommand(*m_machine, kMailbox, command, address, value);
 }
 
 uint8_t DvgDriverTest::Read(uint16_t address) {
     Command(1, address, 0);
-    return Memory()[kProbeResult];
+    return Memory()[kMailbox.Result()];
 }
 
 uint8_t DvgDriverTest::ReadTimes(uint16_t address, int times) {
     Command(3, address, static_cast<uint8_t>(times));
-    return Memory()[kProbeResult];
+    return Memory()[kMailbox.Result()];
 }
 
 void DvgDriverTest::Write(uint16_t address, uint8_t value) { Command(2, address, value); }

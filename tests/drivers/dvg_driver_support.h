@@ -75,11 +75,7 @@ private:
 // joystick source derives them, and its buttons.
 void SetJoystick1(int x, int y, bool button1 = false, bool button2 = false);
 
-// The probe's mailbox in page zero.
+// Where the probe's mailbox starts in page zero (see probe_mailbox.h).
 constexpr uint16_t kProbeCommand = 0x00;
-constexpr uint16_t kProbeAddress = 0x01;
-constexpr uint16_t kProbeValue = 0x03;
-constexpr uint16_t kProbeResult = 0x04;
-constexpr uint16_t kProbeCompleted = 0x06;
 
 }  // namespace dvg_test
