@@ -149,7 +149,7 @@ void CWindowSurface::AddChangedLocked(const SurfaceRect& rect) {
 
 void CWindowSurface::CopyLocked(const uint16_t* source, int sourceWidth, int sourceHeight,
                                 int sourceX, int sourceY, int width, int height, int destX,
-                                int destY, bool record) {
+                                int destY) {
     if (!source) return;
     // Clip against the source, then against the window, moving both corners.
     if (sourceX < 0) { width += sourceX; destX -= sourceX; sourceX = 0; }
@@ -170,7 +170,7 @@ void CWindowSurface::CopyLocked(const uint16_t* source, int sourceWidth, int sou
             for (int i = 0; i < width; ++i) out[i] = Pixel32From555(from[i]);
         }
     }
-    if (record) AddChangedLocked({destX, destY, width, height});
+    AddChangedLocked({destX, destY, width, height});
 }
 
 void CWindowSurface::FillLocked(const SurfaceRect& rect, uint16_t pixel555) {
@@ -215,14 +215,8 @@ void CWindowSurface::CUpdate::Copy(const uint16_t* source, int sourceWidth, int 
                                    int sourceX, int sourceY, int width, int height, int destX,
                                    int destY) {
     m_surface.CopyLocked(source, sourceWidth, sourceHeight, sourceX, sourceY, width, height, destX,
-                         destY, true);
+                         destY);
     m_changed = true;
-}
-
-void CWindowSurface::CUpdate::CopyUnrecorded(const CMemorySurface& source, int x, int y, int width,
-                                             int height) {
-    m_surface.CopyLocked(source.Pixels(), source.Width(), source.Height(), x, y, width, height, x,
-                         y, false);
 }
 
 namespace {
@@ -313,24 +307,12 @@ CWindowSurface::CUpdate::DirectPixels CWindowSurface::CUpdate::Direct() {
 }
 
 void CWindowSurface::CUpdate::MarkChanged(const SurfaceRect* rects, size_t count) {
-    CWindowSurface& w = m_surface;
-    w.m_changed.reserve(std::min(w.m_changed.size() + count, kMaxChangedRects));
     for (size_t i = 0; i < count; ++i) {
-        const SurfaceRect r = ClipRect(rects[i], w.m_width, w.m_height);
+        const SurfaceRect r = ClipRect(rects[i], m_surface.m_width, m_surface.m_height);
         if (r.IsEmpty()) continue;
-        if (w.m_changed.size() < kMaxChangedRects)
-            w.m_changed.push_back(r);
-        else
-            w.AddChangedLocked(r);
+        m_surface.AddChangedLocked(r);
         m_changed = true;
     }
-}
-
-void CWindowSurface::CUpdate::MarkChanged(const SurfaceRect& rect) {
-    const SurfaceRect r = ClipRect(rect, m_surface.m_width, m_surface.m_height);
-    if (r.IsEmpty()) return;
-    m_surface.AddChangedLocked(r);
-    m_changed = true;
 }
 
 void CWindowSurface::CUpdate::Fill(const SurfaceRect& rect, uint16_t pixel555) {

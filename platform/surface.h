@@ -195,11 +195,8 @@ public:
         void Fill(const SurfaceRect& rect, uint16_t pixel555);
 
         // For a drawer that keeps the window an exact copy of its buffer and
-        // copies only the pixels it changed: a copy that records nothing,
-        // and the rectangles to report as changed.
-        void CopyUnrecorded(const CMemorySurface& source, int x, int y, int width, int height);
-        void MarkChanged(const SurfaceRect& rect);
-        // Many rectangles at once, as MarkChanged does each.
+        // puts only the pixels it changed there: the rectangles to report as
+        // changed (clipped to the window).
         void MarkChanged(const SurfaceRect* rects, size_t count);
         // Copies the pixels of `source` whose bit is set in `marks` to the
         // same place, and clears the marks. `marks` is a PixelTiles map of
@@ -263,7 +260,7 @@ public:
 private:
     void AddChangedLocked(const SurfaceRect& rect);
     void CopyLocked(const uint16_t* source, int sourceWidth, int sourceHeight, int sourceX,
-                    int sourceY, int width, int height, int destX, int destY, bool record);
+                    int sourceY, int width, int height, int destX, int destY);
     void FillLocked(const SurfaceRect& rect, uint16_t pixel555);
     void NotifyIfNeeded();
 
