@@ -23,7 +23,12 @@ std::vector<uint8_t> ReadBinary(const std::string& path) {
 class FunctionalSuite : public ::testing::Test {
 protected:
     // Loads `file` at `loadAddress` into a flat 64 KB image with no handlers
-    // and points PC at `start`; skips when the suite is not present.
+    // and points PC at `start`. False when the test is to go no further: the
+    // suite is not present (the test is skipped) or the file does not fit.
+    bool Loaded(const std::string& file, uint16_t loadAddress, uint16_t start) {
+        Load(file, loadAddress, start);
+        return !IsSkipped() && !HasFatalFailure();
+    }
     void Load(const std::string& file, uint16_t loadAddress, uint16_t start) {
         const std::string path = kFunctionalDir + file;
         if (!std::filesystem::exists(path)) GTEST_SKIP() << "test program not found: " << path;
@@ -52,27 +57,27 @@ protected:
 };
 
 TEST_F(FunctionalSuite, DecimalTestPassesForEveryOperandAndCarry) {
-    Load("6502_decimal_test.bin", 0x0200, 0x0200);
+    if (!Loaded("6502_decimal_test.bin", 0x0200, 0x0200)) return;
     // The program ends on the byte 0xDB at 0x024B, undefined for this core.
     EXPECT_EQ(Cpu6502::Execute(0xFFFFFFFF), 0x024Bu);
     EXPECT_EQ(m_memory[0x000B], 0) << "the decimal test reports an error";
 }
 
 TEST_F(FunctionalSuite, FunctionalTestPassesWhenPushedFlagsCarryBreakBits) {
-    Load("6502_functional_test.bin", 0x0000, 0x0400);
+    if (!Loaded("6502_functional_test.bin", 0x0000, 0x0400)) return;
     EXPECT_EQ(RunToTrap(0x3469, Cpu6502PushedFlags::kBreakBitsSet), 0x3469) << "failed in test " << int(m_memory[0x200]);
     EXPECT_EQ(m_memory[0x0200], 0xF0);
 }
 
 TEST_F(FunctionalSuite, FunctionalTestOf2020PassesWhenPushedFlagsCarryBreakBits) {
-    Load("v2020-build/6502_functional_test.bin", 0x000A, 0x0400);
+    if (!Loaded("v2020-build/6502_functional_test.bin", 0x000A, 0x0400)) return;
     EXPECT_EQ(RunToTrap(0x3469, Cpu6502PushedFlags::kBreakBitsSet), 0x3469) << "failed in test " << int(m_memory[0x200]);
 }
 
 // The product core pushes the stored P, so the first check of a pushed B
 // (test 4, after PLP of 0) fails there and nowhere earlier.
 TEST_F(FunctionalSuite, FunctionalTestStopsAtFirstPushedBreakCheckInProduct) {
-    Load("6502_functional_test.bin", 0x0000, 0x0400);
+    if (!Loaded("6502_functional_test.bin", 0x0000, 0x0400)) return;
     EXPECT_EQ(RunToTrap(-1, Cpu6502PushedFlags::kStored), 0x0674);
     EXPECT_EQ(m_memory[0x0200], 4);
 }
