@@ -78,6 +78,34 @@ inline uint16_t& PixelAt(const RasterTarget& t, int x, int y) {
     return t.pixels[static_cast<ptrdiff_t>(y) * t.frameWidth + x];
 }
 
+// A pixel a routine comes to: its place in the frame and its position. The
+// routines step both together, so the writer finds the pixel's tile from
+// its position instead of working the position out of the place.
+struct Spot {
+    uint16_t* p;
+    int x, y;
+};
+
+// A move from one pixel to another: in the frame and in position.
+struct Move {
+    ptrdiff_t p;
+    int x, y;
+};
+
+inline Spot SpotAt(const RasterTarget& t, int x, int y) { return {&PixelAt(t, x, y), x, y}; }
+inline Move MoveBy(const RasterTarget& t, int dx, int dy) {
+    return {static_cast<ptrdiff_t>(dy) * t.frameWidth + dx, dx, dy};
+}
+inline void Advance(Spot& s, const Move& m) {
+    s.p += m.p;
+    s.x += m.x;
+    s.y += m.y;
+}
+inline Spot Moved(Spot s, const Move& m) {
+    Advance(s, m);
+    return s;
+}
+
 // Writes the pixels of one routine, as RasterTarget::Store does, but
 // gathers the bookkeeping bits of the 8 x 8 tile being filled and writes
 // them out once the pixels move on to another tile (and at the end): a
@@ -96,27 +124,24 @@ public:
 
     const RasterTarget& Target() const { return m_target; }
 
-    void Store(uint16_t& pixel, uint16_t value) {
+    void Store(const Spot& s, uint16_t value) {
         if (!m_target.tiles) {
-            pixel = value;
+            *s.p = value;
             return;
         }
-        const size_t index = static_cast<size_t>(&pixel - m_target.pixels);
-        int x, y;
-        m_tiles.PositionOf(index, x, y);
         // Another tile when the position differs above its low three bits.
-        if (((x ^ m_tileX) | (y ^ m_tileY)) >> 3) {
+        if (((s.x ^ m_tileX) | (s.y ^ m_tileY)) >> 3) {
             Flush();
-            m_word = m_tiles.WordOf(x, y);
-            m_tileX = x;
-            m_tileY = y;
+            m_word = m_tiles.WordOf(s.x, s.y);
+            m_tileX = s.x;
+            m_tileY = s.y;
             if (m_target.onlyDirty) m_dirtyBefore = m_target.dirty[m_word];
         }
-        const uint64_t bit = platform::PixelTiles::BitOf(x, y);
+        const uint64_t bit = platform::PixelTiles::BitOf(s.x, s.y);
         if (m_target.onlyDirty && !(m_dirtyBefore & bit)) return;
-        pixel = value;
+        *s.p = value;
         m_bits |= bit;
-        m_target.ShowInWindow(index, value);
+        m_target.ShowInWindow(static_cast<size_t>(s.p - m_target.pixels), value);
     }
 
 private:
@@ -138,22 +163,22 @@ private:
 
 struct WritePixel {
     CPixelWriter& w;
-    void operator()(uint16_t& p, uint16_t c) const { w.Store(p, c); }
+    void operator()(const Spot& s, uint16_t c) const { w.Store(s, c); }
 };
 // The lanes of a colour drawn in a loop are worked out once, before it.
 struct AddPixel {
     CPixelWriter& w;
-    void operator()(uint16_t& p, uint16_t c) const { w.Store(p, AddLanes(p, ToLanes(c))); }
+    void operator()(const Spot& s, uint16_t c) const { w.Store(s, AddLanes(*s.p, ToLanes(c))); }
 };
 // The same for the anti-aliased interior, which hands over a shade in the
 // low half of a word of lanes.
 struct WriteShade {
     CPixelWriter& w;
-    void operator()(uint16_t& p, uint64_t shade) const { w.Store(p, FromLanes(shade)); }
+    void operator()(const Spot& s, uint64_t shade) const { w.Store(s, FromLanes(shade)); }
 };
 struct AddShade {
     CPixelWriter& w;
-    void operator()(uint16_t& p, uint64_t shade) const { w.Store(p, AddLanes(p, shade)); }
+    void operator()(const Spot& s, uint64_t shade) const { w.Store(s, AddLanes(*s.p, shade)); }
 };
 
 // The endpoints ordered downwards and the line's measures.
@@ -172,7 +197,7 @@ LineFrame MakeFrame(int x0, int y0, int x1, int y1) {
 }
 
 // Horizontal, vertical and diagonal lines, plain colour. True when the
-// line was one of those. The pixel pointer steps from the top end down.
+// line was one of those. The walk steps from the top end down.
 // Always inlined: as a call it cost a short line a fifth of its
 // instructions (the line's measures passed through memory, registers saved).
 template <typename Put>
@@ -180,15 +205,16 @@ template <typename Put>
                                                    uint16_t c5, Put put) {
     if (f.dy == 0) {
         const int from = std::min(f.x0, f.x1), to = std::max(f.x0, f.x1);
-        uint16_t* row = &PixelAt(t, 0, f.y0);
-        for (int x = from; x <= to; ++x) put(row[x], c5);
+        const Move right = MoveBy(t, 1, 0);
+        Spot s = SpotAt(t, from, f.y0);
+        for (int x = from; x <= to; ++x, Advance(s, right)) put(s, c5);
         return true;
     }
     if (f.adx != 0 && f.adx != f.dy) return false;
     // Vertical (no step across) or diagonal (one column per row).
-    const ptrdiff_t advance = t.frameWidth + (f.adx == 0 ? 0 : f.xstep);
-    uint16_t* p = &PixelAt(t, f.x0, f.y0);
-    for (int y = f.y0; y <= f.y1; ++y, p += advance) put(*p, c5);
+    const Move down = MoveBy(t, f.adx == 0 ? 0 : f.xstep, 1);
+    Spot s = SpotAt(t, f.x0, f.y0);
+    for (int y = f.y0; y <= f.y1; ++y, Advance(s, down)) put(s, c5);
     return true;
 }
 
@@ -201,17 +227,17 @@ uint32_t DdaStep(int minor, int major) {
     return static_cast<uint32_t>((static_cast<int64_t>(minor) << 16) / major);
 }
 
-// The pointer steps of a line's walk: along the major axis every step, and
-// across it when the fraction says so.
+// The moves of a line's walk: along the major axis every step, and across
+// it when the fraction says so.
 struct WalkSteps {
-    int count;            // major-axis length
-    uint32_t fraction;    // DdaStep of the minor over the major length
-    ptrdiff_t major;      // pointer step along the major axis
-    ptrdiff_t minor;      // pointer step along the minor axis
+    int count;          // major-axis length
+    uint32_t fraction;  // DdaStep of the minor over the major length
+    Move major;         // along the major axis
+    Move minor;         // along the minor axis
 };
 
 WalkSteps MakeWalk(const RasterTarget& t, const LineFrame& f) {
-    const ptrdiff_t down = t.frameWidth, across = f.xstep;
+    const Move down = MoveBy(t, 0, 1), across = MoveBy(t, f.xstep, 0);
     if (f.dy > f.adx) return {f.dy, DdaStep(f.adx, f.dy), down, across};
     return {f.adx, DdaStep(f.dy, f.adx), across, down};
 }
@@ -223,15 +249,15 @@ template <typename Put>
 void DrawPlainInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put,
                        bool skipFirst) {
     const WalkSteps walk = MakeWalk(t, f);
-    uint16_t* p = &PixelAt(t, f.x0, f.y0);
+    Spot s = SpotAt(t, f.x0, f.y0);
     uint32_t acc = 0;
     for (int i = 0; i < walk.count; ++i) {
-        if (i > 0 || !skipFirst) put(*p, c5);
+        if (i > 0 || !skipFirst) put(s, c5);
         const uint32_t old = acc;
         acc += walk.fraction;
         if (static_cast<int16_t>(acc & 0xFFFF) <= static_cast<int16_t>(old & 0xFFFF))
-            p += walk.minor;
-        p += walk.major;
+            Advance(s, walk.minor);
+        Advance(s, walk.major);
     }
 }
 
@@ -244,17 +270,17 @@ void DrawAntiAliasedInterior(const RasterTarget& t, const LineFrame& f, uint16_t
                              PutShade putShade) {
     const WalkSteps walk = MakeWalk(t, f);
     const CStepShades shades(c5);
-    const ptrdiff_t side = f.dy > f.adx ? f.xstep : t.frameWidth;
-    uint16_t* p = &PixelAt(t, f.x0, f.y0);
+    const Move side = f.dy > f.adx ? MoveBy(t, f.xstep, 0) : MoveBy(t, 0, 1);
+    Spot s = SpotAt(t, f.x0, f.y0);
     uint32_t acc = 0;
     for (int i = 0; i < walk.count - 1; ++i) {
         const uint32_t old = acc;
         acc += walk.fraction;
-        if ((acc & 0xFFFF) <= (old & 0xFFFF)) p += walk.minor;
-        p += walk.major;
+        if ((acc & 0xFFFF) <= (old & 0xFFFF)) Advance(s, walk.minor);
+        Advance(s, walk.major);
         const uint64_t both = shades.Shades(static_cast<int>((acc & 0xFFFF) >> 12));
-        putShade(*p, both);
-        putShade(p[side], both >> 32);
+        putShade(s, both);
+        putShade(Moved(s, side), both >> 32);
     }
 }
 
@@ -264,8 +290,8 @@ void DrawPlainLine(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32
     const LineFrame f = MakeFrame(x0, y0, x1, y1);
     const uint16_t c5 = ColourToPixel(colour);
     if (DrawSpecialCase(t, f, c5, put)) return;
-    put(PixelAt(t, f.x0, f.y0), c5);
-    put(PixelAt(t, f.x1, f.y1), c5);
+    put(SpotAt(t, f.x0, f.y0), c5);
+    put(SpotAt(t, f.x1, f.y1), c5);
     DrawPlainInterior(t, f, c5, put, skipFirst);
 }
 
@@ -275,8 +301,8 @@ void DrawAntiAliasedLine(const RasterTarget& t, int x0, int y0, int x1, int y1, 
     const LineFrame f = MakeFrame(x0, y0, x1, y1);
     const uint16_t c5 = ColourToPixel(colour);
     if (DrawSpecialCase(t, f, c5, put)) return;
-    put(PixelAt(t, f.x0, f.y0), c5);
-    put(PixelAt(t, f.x1, f.y1), c5);
+    put(SpotAt(t, f.x0, f.y0), c5);
+    put(SpotAt(t, f.x1, f.y1), c5);
     DrawAntiAliasedInterior(t, f, c5, putShade);
 }
 
@@ -285,17 +311,15 @@ void DrawNinePixelDot(const RasterTarget& t, int x, int y, uint32_t colour, Put 
     const uint16_t full = ColourToPixel(colour);
     const uint16_t half = HalfColourToPixel(colour);
     const uint16_t quarter = QuarterColourToPixel(colour);
-    const ptrdiff_t w = t.frameWidth;
-    uint16_t* centre = &PixelAt(t, x, y);
-    put(centre[-w - 1], quarter);
-    put(centre[-w], half);
-    put(centre[-w + 1], quarter);
-    put(centre[-1], half);
-    put(centre[0], full);
-    put(centre[1], half);
-    put(centre[w - 1], quarter);
-    put(centre[w], half);
-    put(centre[w + 1], quarter);
+    put(SpotAt(t, x - 1, y - 1), quarter);
+    put(SpotAt(t, x, y - 1), half);
+    put(SpotAt(t, x + 1, y - 1), quarter);
+    put(SpotAt(t, x - 1, y), half);
+    put(SpotAt(t, x, y), full);
+    put(SpotAt(t, x + 1, y), half);
+    put(SpotAt(t, x - 1, y + 1), quarter);
+    put(SpotAt(t, x, y + 1), half);
+    put(SpotAt(t, x + 1, y + 1), quarter);
 }
 
 uint16_t ConvertShifted(uint32_t colour, int shift) {
@@ -355,9 +379,9 @@ namespace {
 void DrawEnlargedDot(CPixelWriter& w, int x, int y, uint32_t colour) {
     const RasterTarget& t = w.Target();
     const uint16_t c5 = ColourToPixel(colour);
-    w.Store(PixelAt(t, x - 1, y), c5);
-    w.Store(PixelAt(t, x, y - 1), c5);
-    w.Store(PixelAt(t, x, y), c5);
+    w.Store(SpotAt(t, x - 1, y), c5);
+    w.Store(SpotAt(t, x, y - 1), c5);
+    w.Store(SpotAt(t, x, y), c5);
 }
 
 }  // namespace
@@ -399,7 +423,7 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
         const CGlowMask::RowRun& run = mask.Run(j);
         if (!run.isRun) {
             for (int i = 0; i < r; ++i)
-                if (mask.IsSet(j, i)) w.Store(row[i], AddPixels(row[i], glow));
+                if (mask.IsSet(j, i)) w.Store(SpotAt(t, left + i, rowY), AddPixels(row[i], glow));
             continue;
         }
         const size_t rowIndex = static_cast<size_t>(rowY) * t.frameWidth + left;
