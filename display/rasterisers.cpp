@@ -421,7 +421,8 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
         const int rowY = y + j - half, left = x - half;
         uint16_t* row = &PixelAt(t, left, rowY);
         const CGlowMask::RowRun& run = mask.Run(j);
-        if (!run.isRun) {
+        // Redrawing only the dirty pixels goes pixel by pixel.
+        if (!run.isRun || t.onlyDirty) {
             for (int i = 0; i < r; ++i)
                 if (mask.IsSet(j, i)) w.Store(SpotAt(t, left + i, rowY), AddPixels(row[i], glow));
             continue;

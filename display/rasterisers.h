@@ -38,8 +38,7 @@ struct RasterTarget {
     uint16_t* window16 = nullptr;
     uint32_t* window32 = nullptr;
     // Redrawing a vector that has not changed: only its pixels that are
-    // already marked dirty are written, the others still show it. (Plain
-    // writes only: the additive routines are never used so.)
+    // already marked dirty are written, the others still show it.
     bool onlyDirty = false;
 
     void Store(uint16_t& pixel, uint16_t value) const {

@@ -55,14 +55,14 @@ CVectorDisplay::CVectorDisplay()
     : m_lookup(new DisplayVector*[kDisplayListSize]()),
       m_listA(new DisplayVector[kDisplayListSize]),
       m_listB(new DisplayVector[kDisplayListSize]),
-      m_eraseList(new DisplayVector[kDisplayListSize]),
+      m_eraseList(new DisplayVector[kEraseListSize]),
       m_currentList(m_listA.get()),
       m_previousList(m_listB.get()),
       m_writeCursor(m_listA.get()),
       m_matchedPrevious(kDisplayListSize, -1),
       m_keepCandidate(kDisplayListSize, 0),
       m_mappedCurrent(new MappedVector[kDisplayListSize]),
-      m_mappedErase(new MappedVector[kDisplayListSize]) {
+      m_mappedErase(new MappedVector[kEraseListSize]) {
     m_glowMask.Clear();
     SineTable();  // builds the shared tables on first use
 }
@@ -673,39 +673,93 @@ void CVectorDisplay::Render() {
         presenting = ChoosePresenting(*update);
     }
 
-    // Whether vectors that stayed may be left as they are this frame.
-    const bool mayKeep = !q.translucent && !m_plainAlgorithm && m_frameHoldsPrevious &&
-                         q.vectorQuality == m_lastVectorQuality &&
-                         q.dotQuality == m_lastDotQuality;
+    // Whether vectors that stayed may be left as they are this frame. The
+    // translucent modes add each vector to what lies under it, so there an
+    // unchanged vector's pixels are its own sum only while the frame shows
+    // just the previous list over the background.
+    const bool sameSettings = !m_plainAlgorithm && m_frameHoldsPrevious &&
+                              q.vectorQuality == m_lastVectorQuality &&
+                              q.dotQuality == m_lastDotQuality;
+    const bool mayKeep = sameSettings && (!q.translucent || m_frameShowsList);
     std::fill_n(m_matchedPrevious.begin(), CurrentListLength() + 1, -1);
     m_anyPixelDirty = false;
+    MapList(m_currentList, m_mappedCurrent.get());
 
-    // Erase what went.
+    // Erase what went (translucent: everything, unless vectors may stay).
     const DisplayVector* eraseList = m_previousList;
+    const DisplayVector* presentedEraseList = m_previousList;
     if (!q.translucent) {
         BuildEraseList(q.additiveDots);
+        eraseList = presentedEraseList = m_eraseList.get();
+    } else if (mayKeep) {
+        // Here a dot that stayed is not added again over itself (the other
+        // modes draw every vector that stays again), so dots may stay too.
+        FillLookup();
+        BuildEraseList(false);
+        MarkKeepCandidates(q.dotExtent);
+        BuildChangedList();
         eraseList = m_eraseList.get();
     }
     MapList(eraseList, m_mappedErase.get());
     EraseList(eraseList, m_mappedErase.get(), q.dotExtent);
-    MapList(m_currentList, m_mappedCurrent.get());
+    // The window is told of every box the previous list had.
+    if (presentedEraseList != eraseList) MapList(presentedEraseList, m_mappedErase.get());
+    // After erasing every previous box, a frame with no drawn pixel left
+    // shows only what this list draws.
+    const bool showsList = q.translucent && m_frameMatchesBackground && !m_plainAlgorithm &&
+                           (mayKeep || NoPixelDrawn());
 
     // Which vectors may be left as they are: those that stayed with their
     // value, in their order, with no pixel inside their box erased, written
     // by a vector drawn before them, or left over by a vector not drawn.
-    if (mayKeep) MarkKeepCandidates(q.dotExtent);
+    if (mayKeep && !q.translucent) MarkKeepCandidates(q.dotExtent);
     DrawCurrentList(q, mayKeep);
     m_frameHoldsPrevious = true;
+    m_frameShowsList = showsList;
     m_lastVectorQuality = q.vectorQuality;
     m_lastDotQuality = q.dotQuality;
 
     m_window16 = nullptr;
     m_window32 = nullptr;
     if (update) {
-        Present(*update, presenting, eraseList, q);
+        Present(*update, presenting, presentedEraseList, q);
     } else {
         ClearDirtyPixels();
     }
+}
+
+// The translucent modes append without the lookup; matching the previous
+// list needs it.
+void CVectorDisplay::FillLookup() {
+    for (DisplayVector* v = m_currentList; !v->isEnd; ++v) InsertIntoLookup(v);
+}
+
+// The translucent modes' erase list while unchanged vectors stay: the
+// previous vectors that no kept candidate stands for, and the current
+// vectors that are not kept candidates. Every pixel of their boxes that
+// was drawn is erased, and so drawn again from the background up by all
+// the vectors on it, in their order. Anywhere else only unchanged vectors
+// lie, in the order they had, over the background, so the pixels there
+// already hold what drawing the list would give.
+void CVectorDisplay::BuildChangedList() {
+    int previousCount = 0;
+    while (!m_previousList[previousCount].isEnd) ++previousCount;
+    m_standsForPrevious.assign(static_cast<size_t>(previousCount), 0);
+    for (const DisplayVector* v = m_currentList; !v->isEnd; ++v) {
+        const int index = static_cast<int>(v - m_currentList);
+        if (m_keepCandidate[index]) m_standsForPrevious[m_matchedPrevious[index]] = 1;
+    }
+    DisplayVector* out = m_eraseList.get();
+    for (int i = 0; i < previousCount; ++i)
+        if (!m_standsForPrevious[i]) *out++ = m_previousList[i];
+    for (const DisplayVector* v = m_currentList; !v->isEnd; ++v)
+        if (!m_keepCandidate[v - m_currentList]) *out++ = *v;
+    out->isEnd = 1;
+}
+
+bool CVectorDisplay::NoPixelDrawn() const {
+    return std::all_of(m_drawnPixels.begin(), m_drawnPixels.end(),
+                       [](uint64_t word) { return word == 0; });
 }
 
 void CVectorDisplay::DrawCurrentList(const RenderSettings& q, bool mayKeep) {

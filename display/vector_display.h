@@ -16,7 +16,8 @@
 // Two display lists alternate as current and previous. In the
 // non-translucent modes a vector drawn with the same endpoints in two
 // consecutive frames is not erased; a lookup table of kDisplayListSize slots
-// (at most eleven probes) finds it. Translucent modes erase everything.
+// (at most eleven probes) finds it. Translucent modes erase everything (the
+// renderer gets the same picture by erasing only what changed; see below).
 //
 // Virtual coordinates map to pixels as px = trunc(trunc(x * scaleX) +
 // pixelOffsetX) (same for y), with scaleX = sizeX * frameWidth /
@@ -31,6 +32,11 @@
 //   erased or written earlier in the frame (not at all when there are
 //   none); its other pixels still show it;
 // - erasing visits only pixels that were drawn;
+// - in the translucent modes, while the frame shows just the previous list
+//   over the background, only the boxes of vectors that changed are erased
+//   (and what lies on their pixels drawn again there), since drawing the
+//   unchanged vectors again over the background would give the pixels they
+//   already have;
 // - the window gets only the pixels erased or written, as they are drawn
 //   (or copied at the end when its rows are not as wide as the frame's), as
 //   long as it holds a copy of the frame (from the last Redraw or
@@ -226,6 +232,9 @@ private:
     void ResetPixelMaps();
     void ClearDirtyPixels();
     void BuildEraseList(bool additiveDots);
+    void FillLookup();
+    void BuildChangedList();
+    bool NoPixelDrawn() const;
     const DisplayVector* FindInLookup(const DisplayVector& vector) const;
     static Corners DrawnBox(int px0, int py0, int px1, int py1, int isDot, int dotExtent);
     Corners ClipToFrame(Corners c) const;
@@ -260,6 +269,10 @@ private:
     std::unique_ptr<DisplayVector*[]> m_lookup;
     std::unique_ptr<DisplayVector[]> m_listA;
     std::unique_ptr<DisplayVector[]> m_listB;
+    // Room for both lists: the translucent modes' erase list may hold
+    // vectors of each (see BuildChangedList), the others' at most the
+    // previous list.
+    static constexpr int kEraseListSize = 2 * kDisplayListSize;
     std::unique_ptr<DisplayVector[]> m_eraseList;
     DisplayVector* m_currentList = nullptr;
     DisplayVector* m_previousList = nullptr;
@@ -318,6 +331,11 @@ private:
     std::vector<int32_t> m_mapYTable;
     float m_mapTableScale[4] = {0, 0, 0, 0};
     bool m_frameHoldsPrevious = false;
+    // The frame shows the previous list drawn over the background and
+    // nothing else: every drawn pixel lies on one of its vectors (kept
+    // through the translucent modes, where vectors add to what they lie on).
+    bool m_frameShowsList = false;
+    std::vector<uint8_t> m_standsForPrevious;  // per previous record: a kept candidate stands for it
     int m_lastVectorQuality = -1;
     int m_lastDotQuality = -1;
 

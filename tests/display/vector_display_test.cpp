@@ -333,7 +333,9 @@ TEST_F(RenderTest, CrowdedLookupStillFindsUnchangedVectors) {
 // changed pixels afterwards. Parameters: seed, window width, window depth,
 // and a crowd of short overlapping anti-aliased lines instead of a mix of
 // qualities (most vectors that stay are then drawn again in part).
-class RenderShortcuts : public ::testing::TestWithParam<std::tuple<int, int, int, bool>> {};
+// Seed, window width, window bits, and the line quality of a crowd of short
+// lines (-1: fewer, longer vectors through every quality).
+class RenderShortcuts : public ::testing::TestWithParam<std::tuple<int, int, int, int>> {};
 
 TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     display_test::TempProgramDir dir;
@@ -350,8 +352,9 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     }
     const int seed = std::get<0>(GetParam()), width = std::get<1>(GetParam()),
               bits = std::get<2>(GetParam());
-    const bool crowd = std::get<3>(GetParam());
-    if (crowd) core::g_appSettings.vectorQuality = 1;
+    const int crowdQuality = std::get<3>(GetParam());
+    const bool crowd = crowdQuality >= 0;
+    if (crowd) core::g_appSettings.vectorQuality = crowdQuality;
     std::vector<uint8_t> memory(65536, 0);
     CWindowSurface fastWindow(bits, width, 240), plainWindow(bits, width, 240);
     CListDisplay fast, plain;
@@ -439,8 +442,9 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RenderShortcuts,
-                         ::testing::Values(std::tuple{1, 321, 32, false}, std::tuple{2, 321, 32, false},
-                                           std::tuple{3, 321, 16, false}, std::tuple{4, 320, 32, false},
-                                           std::tuple{5, 320, 32, false}, std::tuple{6, 320, 16, false},
-                                           std::tuple{7, 320, 16, false}, std::tuple{8, 320, 32, true},
-                                           std::tuple{9, 321, 32, true}));
+                         ::testing::Values(std::tuple{1, 321, 32, -1}, std::tuple{2, 321, 32, -1},
+                                           std::tuple{3, 321, 16, -1}, std::tuple{4, 320, 32, -1},
+                                           std::tuple{5, 320, 32, -1}, std::tuple{6, 320, 16, -1},
+                                           std::tuple{7, 320, 16, -1}, std::tuple{8, 320, 32, 1},
+                                           std::tuple{9, 321, 32, 1}, std::tuple{10, 320, 32, 3},
+                                           std::tuple{11, 321, 16, 2}));
