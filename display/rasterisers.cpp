@@ -1,6 +1,7 @@
 #include "display/rasterisers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <utility>
@@ -125,8 +126,15 @@ public:
     const RasterTarget& Target() const { return m_target; }
 
     void Store(const Spot& s, uint16_t value) {
+        Update(s, [value](uint16_t) { return value; });
+    }
+
+    // Sets the pixel to change(what it holds). When only dirty pixels are
+    // drawn, the pixel is read only once it is known to be one of them.
+    template <typename Change>
+    void Update(const Spot& s, Change change) {
         if (!m_target.tiles) {
-            *s.p = value;
+            *s.p = change(*s.p);
             return;
         }
         // Another tile when the position differs above its low three bits.
@@ -139,6 +147,7 @@ public:
         }
         const uint64_t bit = platform::PixelTiles::BitOf(s.x, s.y);
         if (m_target.onlyDirty && !(m_dirtyBefore & bit)) return;
+        const uint16_t value = change(*s.p);
         *s.p = value;
         m_bits |= bit;
         m_target.ShowInWindow(static_cast<size_t>(s.p - m_target.pixels), value);
@@ -168,7 +177,10 @@ struct WritePixel {
 // The lanes of a colour drawn in a loop are worked out once, before it.
 struct AddPixel {
     CPixelWriter& w;
-    void operator()(const Spot& s, uint16_t c) const { w.Store(s, AddLanes(*s.p, ToLanes(c))); }
+    void operator()(const Spot& s, uint16_t c) const {
+        const uint64_t lanes = ToLanes(c);
+        w.Update(s, [lanes](uint16_t p) { return AddLanes(p, lanes); });
+    }
 };
 // The same for the anti-aliased interior, which hands over a shade in the
 // low half of a word of lanes.
@@ -178,7 +190,9 @@ struct WriteShade {
 };
 struct AddShade {
     CPixelWriter& w;
-    void operator()(const Spot& s, uint64_t shade) const { w.Store(s, AddLanes(*s.p, shade)); }
+    void operator()(const Spot& s, uint64_t shade) const {
+        w.Update(s, [shade](uint16_t p) { return AddLanes(p, shade); });
+    }
 };
 
 // The endpoints ordered downwards and the line's measures.
@@ -384,6 +398,22 @@ void DrawEnlargedDot(CPixelWriter& w, int x, int y, uint32_t colour) {
     w.Store(SpotAt(t, x, y), c5);
 }
 
+// Adds the glow to the dirty pixels of columns from..to of a row.
+void AddGlowToDirtyPixels(const RasterTarget& t, int from, int to, int y, uint16_t glow) {
+    t.tiles->ForEachTileOfBox(from, y, to, y, [&](size_t word, uint64_t bits, int tileX, int) {
+        uint64_t wanted = t.dirty[word] & bits;
+        if (!wanted) return false;
+        t.MarkWritten(word, wanted);
+        for (; wanted; wanted &= wanted - 1) {
+            const int x = tileX + (std::countr_zero(wanted) & 7);
+            uint16_t& pixel = PixelAt(t, x, y);
+            pixel = AddPixels(pixel, glow);
+            t.ShowInWindow(static_cast<size_t>(&pixel - t.pixels), pixel);
+        }
+        return false;
+    });
+}
+
 }  // namespace
 
 void DrawDotNormal(const RasterTarget& t, int x, int y, uint32_t colour) {
@@ -421,10 +451,14 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
         const int rowY = y + j - half, left = x - half;
         uint16_t* row = &PixelAt(t, left, rowY);
         const CGlowMask::RowRun& run = mask.Run(j);
-        // Redrawing only the dirty pixels goes pixel by pixel.
-        if (!run.isRun || t.onlyDirty) {
+        if (!run.isRun) {
             for (int i = 0; i < r; ++i)
-                if (mask.IsSet(j, i)) w.Store(SpotAt(t, left + i, rowY), AddPixels(row[i], glow));
+                if (mask.IsSet(j, i))
+                    w.Update(SpotAt(t, left + i, rowY), [glow](uint16_t p) { return AddPixels(p, glow); });
+            continue;
+        }
+        if (t.tiles && t.onlyDirty) {
+            AddGlowToDirtyPixels(t, left + run.first, left + run.last, rowY, glow);
             continue;
         }
         const size_t rowIndex = static_cast<size_t>(rowY) * t.frameWidth + left;

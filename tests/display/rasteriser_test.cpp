@@ -519,12 +519,15 @@ void DrawDotGlowing(const RasterTarget& t, const GlowMask& mask, int x, int y, u
 
 namespace {
 
-// A frame buffer with the renderer's three bookkeeping bit maps.
+// A frame buffer with the renderer's three bookkeeping bit maps, drawn
+// into either wholly or (as a vector that stayed is drawn again) only at
+// the pixels marked changed.
 struct BookkeptFrame {
     int width, height;
     std::vector<uint16_t> pixels;
     platform::PixelTiles tiles;
     std::vector<uint64_t> changed, changedWords, drawn;
+    bool onlyChanged = false;
 
     BookkeptFrame(int w, int h)
         : width(w),
@@ -535,8 +538,10 @@ struct BookkeptFrame {
           changedWords(tiles.SummaryWords()),
           drawn(changed.size()) {}
     RasterTarget Target() {
-        return {pixels.data(), width,          height,         &tiles,
-                changed.data(), changedWords.data(), drawn.data()};
+        RasterTarget t{pixels.data(),  width,          height,         &tiles,
+                       changed.data(), changedWords.data(), drawn.data()};
+        t.onlyDirty = onlyChanged;
+        return t;
     }
     bool operator==(const BookkeptFrame& other) const {
         return width == other.width && height == other.height && pixels == other.pixels &&
@@ -546,7 +551,8 @@ struct BookkeptFrame {
 };
 
 // Random pixels (all sixteen bits, so a stray top bit is handled the same
-// too) and cleared bit maps, the same in both frames.
+// too) and, the same in both frames, cleared bit maps or, for drawing only
+// the changed pixels, about a quarter of the pixels marked changed.
 void FillAlike(std::mt19937& rng, BookkeptFrame& a, BookkeptFrame& b) {
     for (size_t i = 0; i < a.pixels.size(); i += 2) {
         const uint32_t bits = rng();
@@ -560,6 +566,16 @@ void FillAlike(std::mt19937& rng, BookkeptFrame& a, BookkeptFrame& b) {
     std::fill(a.changed.begin(), a.changed.end(), 0);
     std::fill(a.changedWords.begin(), a.changedWords.end(), 0);
     std::fill(a.drawn.begin(), a.drawn.end(), 0);
+    a.onlyChanged = rng() % 3 == 0;
+    if (a.onlyChanged) {
+        auto random64 = [&rng] { return (uint64_t{rng()} << 32) | rng(); };
+        for (size_t word = 0; word < a.changed.size(); ++word) {
+            // Some words wholly clear or set, the rest a quarter of their bits.
+            const int kind = static_cast<int>(rng() % 8);
+            a.changed[word] = kind == 0 ? 0 : kind == 1 ? ~uint64_t{0} : random64() & random64();
+            if (a.changed[word]) a.changedWords[word >> 6] |= uint64_t{1} << (word & 63);
+        }
+    }
     b = a;
 }
 
