@@ -261,6 +261,7 @@ uint16_t CVectorDisplay::ReadWord(uint32_t address) const {
 
 void CVectorDisplay::BeginDisplayList() {
     std::swap(m_currentList, m_previousList);
+    ++m_listGeneration;
     m_currentList[0].isEnd = 1;
     m_writeCursor = m_currentList;
     std::fill_n(m_lookup.get(), kDisplayListSize, nullptr);
@@ -677,7 +678,9 @@ void CVectorDisplay::Render() {
     // translucent modes add each vector to what lies under it, so there an
     // unchanged vector's pixels are its own sum only while the frame shows
     // just the previous list over the background.
+    // (The previous list must be the one drawn last: one new list since.)
     const bool sameSettings = !m_plainAlgorithm && m_frameHoldsPrevious &&
+                              m_renderedGeneration + 1 == m_listGeneration &&
                               q.vectorQuality == m_lastVectorQuality &&
                               q.dotQuality == m_lastDotQuality;
     const bool mayKeep = sameSettings && (!q.translucent || m_frameShowsList);
@@ -716,6 +719,7 @@ void CVectorDisplay::Render() {
     DrawCurrentList(q, mayKeep);
     m_frameHoldsPrevious = true;
     m_frameShowsList = showsList;
+    m_renderedGeneration = m_listGeneration;
     m_lastVectorQuality = q.vectorQuality;
     m_lastDotQuality = q.dotQuality;
 

@@ -331,6 +331,8 @@ private:
     std::vector<int32_t> m_mapYTable;
     float m_mapTableScale[4] = {0, 0, 0, 0};
     bool m_frameHoldsPrevious = false;
+    uint64_t m_listGeneration = 0;      // lists begun
+    uint64_t m_renderedGeneration = 0;  // m_listGeneration at the last Render
     // The frame shows the previous list drawn over the background and
     // nothing else: every drawn pixel lies on one of its vectors (kept
     // through the translucent modes, where vectors add to what they lie on).

@@ -441,6 +441,44 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     core::g_appSettings.SetDefaults();
 }
 
+// A list rendered twice, or one begun and never rendered, leaves the
+// frame out of step with the previous list; the shortcuts must notice.
+TEST(RenderShortcutsOutOfStep, ARepeatedRenderOrASkippedListGivesThePlainAlgorithmsPixels) {
+    for (const int quality : {0, 1, 2, 3}) {
+        SCOPED_TRACE(quality);
+        core::g_appSettings.SetDefaults();
+        core::g_appSettings.vectorQuality = quality;
+        core::g_appSettings.dotQuality = 4;
+        std::vector<uint8_t> memory(65536, 0);
+        CWindowSurface fastWindow(32, 320, 240), plainWindow(32, 320, 240);
+        CListDisplay fast, plain;
+        plain.m_plainAlgorithm = true;
+        for (auto [display, window] : {std::pair{&fast, &fastWindow}, {&plain, &plainWindow}}) {
+            ASSERT_TRUE(display->Create(memory.data(), window, {0, 0, 320, 240}, 1024, 768));
+            display->Layout({0, 0, 320, 240});
+            display->SetBackdrop(false, "");
+        }
+        const std::vector<CListDisplay::Vector> still = {{-300, -200, 300, 200, 9}, {0, 0, 0, 0, 15}};
+        std::vector<CListDisplay::Vector> list = still;
+        // Each step: 'n' a new list with the crossing line moved, 'r' a render,
+        // 'b' a list begun and left.
+        for (const char step : std::string("nrnrnrrnrnbnrnrr")) {
+            const int y = static_cast<int>(list.size() * 9 % 150) - 75;
+            if (step == 'n') list.push_back({-200, y, 200, 30, 5});
+            if (step == 'n' && list.size() > 4) list.erase(list.begin() + 2);
+            for (CListDisplay* display : {&fast, &plain}) {
+                display->next = list;
+                if (step == 'n' || step == 'b') display->RunVectorGenerator();
+                if (step == 'r') display->Render();
+            }
+            const auto& a = fast.Frame();
+            const auto& b = plain.Frame();
+            ASSERT_TRUE(std::equal(a.Pixels(), a.Pixels() + a.Width() * a.Height(), b.Pixels()));
+        }
+    }
+    core::g_appSettings.SetDefaults();
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RenderShortcuts,
                          ::testing::Values(std::tuple{1, 321, 32, -1}, std::tuple{2, 321, 32, -1},
                                            std::tuple{3, 321, 16, -1}, std::tuple{4, 320, 32, -1},
