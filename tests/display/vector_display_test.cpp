@@ -458,14 +458,17 @@ TEST(RenderShortcutsOutOfStep, ARepeatedRenderOrASkippedListGivesThePlainAlgorit
             display->Layout({0, 0, 320, 240});
             display->SetBackdrop(false, "");
         }
-        const std::vector<CListDisplay::Vector> still = {{-300, -200, 300, 200, 9}, {0, 0, 0, 0, 15}};
+        const std::vector<CListDisplay::Vector> still = {{-300, -200, -250, -150, 9}, {0, 0, 0, 0, 15}};
         std::vector<CListDisplay::Vector> list = still;
-        // Each step: 'n' a new list with the crossing line moved, 'r' a render,
-        // 'b' a list begun and left.
-        for (const char step : std::string("nrnrnrrnrnbnrnrr")) {
-            const int y = static_cast<int>(list.size() * 9 % 150) - 75;
-            if (step == 'n') list.push_back({-200, y, 200, 30, 5});
-            if (step == 'n' && list.size() > 4) list.erase(list.begin() + 2);
+        // Each step: 'n' a new list, 'b' a new list begun and left, 'r' a
+        // render. A new list moves a short line far from where it was (out
+        // of every box of the list before) and drops the oldest one.
+        for (const char step : std::string("nrnrnrrnrnbnrnrrbr")) {
+            if (step != 'r') {
+                const int y = static_cast<int>(list.size() * 97 % 300) - 150;
+                list.push_back({100, y, 200, y + 20, 5});
+                if (list.size() > 4) list.erase(list.begin() + 2);
+            }
             for (CListDisplay* display : {&fast, &plain}) {
                 display->next = list;
                 if (step == 'n' || step == 'b') display->RunVectorGenerator();
