@@ -91,6 +91,7 @@ bool CVectorDisplay::Create(uint8_t* memoryBase, platform::CWindowSurface* windo
     m_previousList = m_listB.get();
     m_writeCursor = m_currentList;
     std::fill_n(m_lookup.get(), kDisplayListSize, nullptr);
+    m_filledSlots.clear();
 
     m_frameWidth = std::abs(rect.right - rect.left);
     m_frameHeight = std::abs(rect.bottom - rect.top);
@@ -264,7 +265,7 @@ void CVectorDisplay::BeginDisplayList() {
     ++m_listGeneration;
     m_currentList[0].isEnd = 1;
     m_writeCursor = m_currentList;
-    std::fill_n(m_lookup.get(), kDisplayListSize, nullptr);
+    ClearLookup();
     const int quality = core::g_appSettings.vectorQuality.load();
     m_insertIntoLookup = quality == kLineNormal || quality == kLineAntiAliased;
 }
@@ -298,14 +299,21 @@ int CVectorDisplay::CurrentListLength() const {
 
 void CVectorDisplay::InsertIntoLookup(DisplayVector* record) {
     int slot = LookupSlot(record->x0, record->y0, record->x1, record->y1);
-    for (int probe = 0; probe < 10; ++probe) {
-        if (!m_lookup[slot]) {
-            m_lookup[slot] = record;
-            return;
-        }
+    for (int probe = 0; probe < 10 && m_lookup[slot]; ++probe)
         if (++slot == kDisplayListSize) slot = 0;
-    }
     m_lookup[slot] = record;
+    m_filledSlots.push_back(slot);
+}
+
+// Empties the table. A frame fills a small part of it, so clearing just
+// the slots it filled spares touching all of it.
+void CVectorDisplay::ClearLookup() {
+    if (m_filledSlots.size() >= kDisplayListSize / 4) {
+        std::fill_n(m_lookup.get(), kDisplayListSize, nullptr);
+    } else {
+        for (const int slot : m_filledSlots) m_lookup[slot] = nullptr;
+    }
+    m_filledSlots.clear();
 }
 
 const DisplayVector* CVectorDisplay::FindInLookup(const DisplayVector& v) const {

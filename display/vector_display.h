@@ -242,6 +242,7 @@ private:
     void MarkBoxDirty(const Corners& box);
     bool BoxDirty(const Corners& box) const;
     void InsertIntoLookup(DisplayVector* record);
+    void ClearLookup();
     void RefreshWindowFromBackground();
     bool HasBuffers() const { return m_frame.IsValid() && m_background.IsValid(); }
 
@@ -267,6 +268,7 @@ private:
     int m_recompositePending = 0;
 
     std::unique_ptr<DisplayVector*[]> m_lookup;
+    std::vector<int> m_filledSlots;  // the lookup slots written since it was last cleared
     std::unique_ptr<DisplayVector[]> m_listA;
     std::unique_ptr<DisplayVector[]> m_listB;
     // Room for both lists: the translucent modes' erase list may hold
