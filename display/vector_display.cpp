@@ -682,39 +682,16 @@ void CVectorDisplay::Render() {
         presenting = ChoosePresenting(*update);
     }
 
-    // Whether vectors that stayed may be left as they are this frame. The
-    // translucent modes add each vector to what lies under it, so there an
-    // unchanged vector's pixels are its own sum only while the frame shows
-    // just the previous list over the background.
-    // (The previous list must be the one drawn last: one new list since.)
-    const bool sameSettings = !m_plainAlgorithm && m_frameHoldsPrevious &&
-                              m_renderedGeneration + 1 == m_listGeneration &&
-                              q.vectorQuality == m_lastVectorQuality &&
-                              q.dotQuality == m_lastDotQuality;
-    const bool mayKeep = sameSettings && (!q.translucent || m_frameShowsList);
+    const bool mayKeep = MayKeepUnchanged(q);
     std::fill_n(m_matchedPrevious.begin(), CurrentListLength() + 1, -1);
     m_anyPixelDirty = false;
     MapList(m_currentList, m_mappedCurrent.get());
 
-    // Erase what went (translucent: everything, unless vectors may stay).
-    const DisplayVector* eraseList = m_previousList;
-    const DisplayVector* presentedEraseList = m_previousList;
-    if (!q.translucent) {
-        BuildEraseList(q.additiveDots);
-        eraseList = presentedEraseList = m_eraseList.get();
-    } else if (mayKeep) {
-        // Here a dot that stayed is not added again over itself (the other
-        // modes draw every vector that stays again), so dots may stay too.
-        FillLookup();
-        BuildEraseList(false);
-        MarkKeepCandidates(q.dotExtent);
-        BuildChangedList();
-        eraseList = m_eraseList.get();
-    }
-    MapList(eraseList, m_mappedErase.get());
-    EraseList(eraseList, m_mappedErase.get(), q.dotExtent);
-    // The window is told of every box the previous list had.
-    if (presentedEraseList != eraseList) MapList(presentedEraseList, m_mappedErase.get());
+    // Erase what went.
+    const ErasePlan erase = PlanErase(q, mayKeep);
+    MapList(erase.list, m_mappedErase.get());
+    EraseList(erase.list, m_mappedErase.get(), q.dotExtent);
+    if (erase.presented != erase.list) MapList(erase.presented, m_mappedErase.get());
     // After erasing every previous box, a frame with no drawn pixel left
     // shows only what this list draws.
     const bool showsList = q.translucent && m_frameMatchesBackground && !m_plainAlgorithm &&
@@ -734,10 +711,43 @@ void CVectorDisplay::Render() {
     m_window16 = nullptr;
     m_window32 = nullptr;
     if (update) {
-        Present(*update, presenting, presentedEraseList, q);
+        Present(*update, presenting, erase.presented, q);
     } else {
         ClearDirtyPixels();
     }
+}
+
+// Whether vectors that stayed may be left as they are this frame: the frame
+// must hold the picture of the previous list (the one drawn last, one list
+// ago) at the same settings. The translucent modes add each vector to what
+// lies under it, so there an unchanged vector's pixels are its own sum only
+// while the frame shows just the previous list over the background.
+bool CVectorDisplay::MayKeepUnchanged(const RenderSettings& q) const {
+    const bool sameSettings = !m_plainAlgorithm && m_frameHoldsPrevious &&
+                              m_renderedGeneration + 1 == m_listGeneration &&
+                              q.vectorQuality == m_lastVectorQuality &&
+                              q.dotQuality == m_lastDotQuality;
+    return sameSettings && (!q.translucent || m_frameShowsList);
+}
+
+// What to erase, and the list whose boxes the window is told were erased:
+// the previous vectors that no current one matches; in the translucent
+// modes every previous vector, or, while unchanged vectors may stay, only
+// what changed (BuildChangedList), though the window still hears of every
+// previous box.
+CVectorDisplay::ErasePlan CVectorDisplay::PlanErase(const RenderSettings& q, bool mayKeep) {
+    if (!q.translucent) {
+        BuildEraseList(q.additiveDots);
+        return {m_eraseList.get(), m_eraseList.get()};
+    }
+    if (!mayKeep) return {m_previousList, m_previousList};
+    // Here a dot that stayed is not added again over itself (the other
+    // modes draw every vector that stays again), so dots may stay too.
+    FillLookup();
+    BuildEraseList(false);
+    MarkKeepCandidates(q.dotExtent);
+    BuildChangedList();
+    return {m_eraseList.get(), m_previousList};
 }
 
 // The translucent modes append without the lookup; matching the previous

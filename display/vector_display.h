@@ -208,6 +208,12 @@ private:
         LineRoutine drawLine;
     };
     enum class Presenting { kNothing, kAlong, kDirtyPixels, kWholeBoxes };
+    struct ErasePlan {
+        const DisplayVector* list;       // erased
+        const DisplayVector* presented;  // reported to the window as erased
+    };
+    bool MayKeepUnchanged(const RenderSettings& q) const;
+    ErasePlan PlanErase(const RenderSettings& q, bool mayKeep);
     RenderSettings ReadRenderSettings() const;
     Presenting ChoosePresenting(platform::CWindowSurface::CUpdate& update);
     void DrawCurrentList(const RenderSettings& q, bool mayKeep);
