@@ -17,7 +17,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,14 +30,7 @@ public:
         : m_width(width),
           m_height(height),
           m_blocksPerRow((width + 63) / 64),
-          m_blockRows((height + 63) / 64) {
-        // Row of a pixel index by multiplying with a rounded-up reciprocal
-        // of the width: exact for every index below 2^30 (the quotient
-        // error stays under 1 / width when the shift has 30 bits more than
-        // the width has).
-        m_rowShift = 30 + std::bit_width(static_cast<uint32_t>(width - 1));
-        m_rowMagic = ((uint64_t{1} << m_rowShift) + width - 1) / width;
-    }
+          m_blockRows((height + 63) / 64) {}
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -57,8 +49,10 @@ public:
     static uint64_t BitOf(int x, int y) { return uint64_t{1} << (((y & 7) << 3) | (x & 7)); }
 
     // The position of a pixel given by its row-major index y * Width() + x.
+    // (The rasterisers' walks know their positions; this is for single
+    // pixels.)
     void PositionOf(size_t index, int& x, int& y) const {
-        y = static_cast<int>((index * m_rowMagic) >> m_rowShift);
+        y = static_cast<int>(index / static_cast<size_t>(m_width));
         x = static_cast<int>(index - static_cast<size_t>(y) * m_width);
     }
     // The word and bit of a pixel given by its index.
@@ -129,8 +123,6 @@ private:
     int m_height = 0;
     int m_blocksPerRow = 0;
     int m_blockRows = 0;
-    uint64_t m_rowMagic = 0;
-    int m_rowShift = 0;
 };
 
 }  // namespace platform

@@ -221,7 +221,6 @@ void CWindowSurface::CUpdate::Copy(const uint16_t* source, int sourceWidth, int 
 
 namespace {
 
-
 // Calls copy(block, word, bits) for every word of `marks` that `groups`
 // points at and that holds set bits, and clears both. Group g covers the
 // 64 words of block g.

@@ -45,8 +45,7 @@ TEST(PixelTiles, EveryPixelHasItsOwnBitFoundAlikeFromPositionAndIndex) {
 }
 
 TEST(PixelTiles, LocateStaysExactForIndicesFarIntoALargePicture) {
-    // The row comes from a multiplication by a reciprocal: check the rows
-    // where rounding would show first, the last pixels of each row.
+    // The first and last pixels of rows far down the widest pictures.
     for (int width : {3, 641, 1920, 16383, 16384}) {
         const PixelTiles tiles(width, 16384);
         for (int y : {0, 1, 255, 4095, 8191, 16383})
