@@ -143,7 +143,7 @@ public:
             m_word = m_tiles.WordOf(s.x, s.y);
             m_tileX = s.x;
             m_tileY = s.y;
-            if (m_target.onlyDirty) m_dirtyBefore = m_target.dirty[m_word];
+            if (m_target.onlyDirty) m_dirtyBefore = m_target.DirtyBits(m_word);
         }
         const uint64_t bit = platform::PixelTiles::BitOf(s.x, s.y);
         if (m_target.onlyDirty && !(m_dirtyBefore & bit)) return;
@@ -401,7 +401,7 @@ void DrawEnlargedDot(CPixelWriter& w, int x, int y, uint32_t colour) {
 // Adds the glow to the dirty pixels of columns from..to of a row.
 void AddGlowToDirtyPixels(const RasterTarget& t, int from, int to, int y, uint16_t glow) {
     t.tiles->ForEachTileOfBox(from, y, to, y, [&](size_t word, uint64_t bits, int tileX, int) {
-        uint64_t wanted = t.dirty[word] & bits;
+        uint64_t wanted = t.DirtyBits(word) & bits;
         if (!wanted) return false;
         t.MarkWritten(word, wanted);
         for (; wanted; wanted &= wanted - 1) {

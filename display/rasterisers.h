@@ -23,9 +23,10 @@ namespace display {
 
 // The buffer a rasteriser draws into. The renderer may also hand in two bit
 // maps of the frame (platform::PixelTiles layout, laid out by `tiles`) that
-// the routines keep for it: `dirty` gets the bit of every pixel they write
-// (and `dirtyWords` the bit of every such word), and `drawn` the same bits,
-// kept until the pixel is erased again. With a window of the frame's own
+// the routines keep for it: `dirty` gets the bit of every pixel they write,
+// and `drawn` the same bits, kept until the pixel is erased again. Each map
+// has a summary with one bit per word of it (`dirtyWords`, `drawnWords`),
+// set along with the word's bits. With a window of the frame's own
 // row width (16- or 32-bit pixels), each pixel written goes there too.
 struct RasterTarget {
     uint16_t* pixels = nullptr;
@@ -35,6 +36,7 @@ struct RasterTarget {
     uint64_t* dirty = nullptr;
     uint64_t* dirtyWords = nullptr;
     uint64_t* drawn = nullptr;
+    uint64_t* drawnWords = nullptr;
     uint16_t* window16 = nullptr;
     uint32_t* window32 = nullptr;
     // Redrawing a vector that has not changed: only its pixels that are
@@ -50,16 +52,23 @@ struct RasterTarget {
         size_t word;
         uint64_t bit;
         tiles->Locate(index, word, bit);
-        if (onlyDirty && !(dirty[word] & bit)) return;
+        if (onlyDirty && !(DirtyBits(word) & bit)) return;
         pixel = value;
         MarkWritten(word, bit);
         ShowInWindow(index, value);
+    }
+    // The dirty bits of one word of the map, read only when the word's bit
+    // in `dirtyWords` says it has any: that summary stays in the cache, the
+    // map does not.
+    uint64_t DirtyBits(size_t word) const {
+        return (dirtyWords[word >> 6] >> (word & 63)) & 1 ? dirty[word] : 0;
     }
     // The bookkeeping of Store for some bits of one word of the maps.
     void MarkWritten(size_t word, uint64_t bits) const {
         dirty[word] |= bits;
         dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);
         drawn[word] |= bits;
+        drawnWords[word >> 6] |= uint64_t{1} << (word & 63);
     }
     void ShowInWindow(size_t index, uint16_t value) const {
         if (window32)

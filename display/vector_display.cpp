@@ -247,6 +247,7 @@ void CVectorDisplay::ResetPixelMaps() {
     m_dirtyPixels.assign(m_pixelTiles.Words(), 0);
     m_dirtyWords.assign(m_pixelTiles.SummaryWords(), 0);
     m_drawnPixels.assign(m_pixelTiles.Words(), 0);
+    m_drawnWords.assign(m_pixelTiles.SummaryWords(), 0);
     m_frameMatchesBackground = false;
     m_frameHoldsPrevious = false;
 }
@@ -386,7 +387,7 @@ bool CVectorDisplay::BoxDirty(const Corners& box) const {
     // A block whose summary word is clear holds no dirty pixel.
     return m_pixelTiles.ForEachTileOfBox(
         c.left, c.top, c.right, c.bottom,
-        [this](size_t word, uint64_t mask, int, int) { return (m_dirtyPixels[word] & mask) != 0; },
+        [this](size_t word, uint64_t mask, int, int) { return (DirtyBits(word) & mask) != 0; },
         [this](size_t block) { return m_dirtyWords[block] != 0; });
 }
 
@@ -563,9 +564,15 @@ void CVectorDisplay::EraseDrawnPixels(const Corners& box) {
     m_pixelTiles.ForEachTileOfBox(
         box.left, box.top, box.right, box.bottom,
         [&](size_t word, uint64_t mask, int tileX, int tileY) {
+            // The summary tells the words with nothing drawn without
+            // reading them.
+            uint64_t& summary = m_drawnWords[word >> 6];
+            const uint64_t summaryBit = uint64_t{1} << (word & 63);
+            if (!(summary & summaryBit)) return false;
             uint64_t bits = m_drawnPixels[word] & mask;
             if (!bits) return false;
             m_drawnPixels[word] &= ~bits;
+            if (!m_drawnPixels[word]) summary &= ~summaryBit;
             m_anyPixelDirty = true;
             // A drawn pixel is restored without looking at it first: should
             // it already show the background, copying it on to the window is
@@ -583,7 +590,8 @@ void CVectorDisplay::EraseDrawnPixels(const Corners& box) {
                     m_window16[i] = pixel;
             }
             return false;
-        });
+        },
+        [this](size_t block) { return m_drawnWords[block] != 0; });
 }
 
 // The box the window gets for a vector: its bounding box, grown around a
@@ -780,14 +788,15 @@ void CVectorDisplay::BuildChangedList() {
 }
 
 bool CVectorDisplay::NoPixelDrawn() const {
-    return std::all_of(m_drawnPixels.begin(), m_drawnPixels.end(),
+    return std::all_of(m_drawnWords.begin(), m_drawnWords.end(),
                        [](uint64_t word) { return word == 0; });
 }
 
 void CVectorDisplay::DrawCurrentList(const RenderSettings& q, bool mayKeep) {
     const RasterTarget target{m_frame.Pixels(),    m_frameWidth,         m_frameHeight,
                               &m_pixelTiles,       m_dirtyPixels.data(), m_dirtyWords.data(),
-                              m_drawnPixels.data(), m_window16,          m_window32};
+                              m_drawnPixels.data(), m_drawnWords.data(), m_window16,
+                              m_window32};
     // A vector that stayed is drawn again only where something was erased
     // or written under it before it this frame; elsewhere its own pixels
     // are still there.

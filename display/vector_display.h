@@ -235,6 +235,12 @@ private:
         m_dirtyPixels[word] |= bits;
         m_dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);
     }
+    // The dirty bits of a word of the map, read only when its summary bit
+    // says it has any: the summary is small enough to stay in the cache,
+    // the map is not.
+    uint64_t DirtyBits(size_t word) const {
+        return (m_dirtyWords[word >> 6] >> (word & 63)) & 1 ? m_dirtyPixels[word] : 0;
+    }
     void ResetPixelMaps();
     void ClearDirtyPixels();
     void BuildEraseList(bool additiveDots);
@@ -313,6 +319,8 @@ private:
     // m_frameMatchesBackground holds, every other pixel equals the
     // background, so erasing needs to look at these only.
     std::vector<uint64_t> m_drawnPixels;
+    // One bit per word of m_drawnPixels, set while the word has any bit set.
+    std::vector<uint64_t> m_drawnWords;
     bool m_frameMatchesBackground = false;
     bool m_backgroundIsBlack = false;  // no backdrop: erasing writes 0
     std::vector<platform::SurfaceRect> m_presentedBoxes;

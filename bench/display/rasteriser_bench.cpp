@@ -38,10 +38,11 @@ struct Frame {
     std::vector<uint64_t> changed = std::vector<uint64_t>(tiles.Words());
     std::vector<uint64_t> changedWords = std::vector<uint64_t>(tiles.SummaryWords());
     std::vector<uint64_t> drawn = std::vector<uint64_t>(changed.size());
+    std::vector<uint64_t> drawnWords = std::vector<uint64_t>(changedWords.size());
 
     display::RasterTarget Target() {
         return {pixels.data(),  kWidth,         kHeight,    &tiles,
-                changed.data(), changedWords.data(), drawn.data()};
+                changed.data(), changedWords.data(), drawn.data(), drawnWords.data()};
     }
     // Clears the pixels of a box and their bits. Row by row: one large
     // fill may bypass the cache, and the renderer's frame stays cached
@@ -58,6 +59,7 @@ struct Frame {
                                    return false;
                                });
         std::fill(changedWords.begin(), changedWords.end(), 0);
+        std::fill(drawnWords.begin(), drawnWords.end(), 0);
     }
 };
 

@@ -526,7 +526,7 @@ struct BookkeptFrame {
     int width, height;
     std::vector<uint16_t> pixels;
     platform::PixelTiles tiles;
-    std::vector<uint64_t> changed, changedWords, drawn;
+    std::vector<uint64_t> changed, changedWords, drawn, drawnWords;
     bool onlyChanged = false;
 
     BookkeptFrame(int w, int h)
@@ -536,17 +536,18 @@ struct BookkeptFrame {
           tiles(w, h),
           changed(tiles.Words()),
           changedWords(tiles.SummaryWords()),
-          drawn(changed.size()) {}
+          drawn(changed.size()),
+          drawnWords(changedWords.size()) {}
     RasterTarget Target() {
-        RasterTarget t{pixels.data(),  width,          height,         &tiles,
-                       changed.data(), changedWords.data(), drawn.data()};
+        RasterTarget t{pixels.data(),  width,       height,      &tiles, changed.data(),
+                       changedWords.data(), drawn.data(), drawnWords.data()};
         t.onlyDirty = onlyChanged;
         return t;
     }
     bool operator==(const BookkeptFrame& other) const {
         return width == other.width && height == other.height && pixels == other.pixels &&
                changed == other.changed && changedWords == other.changedWords &&
-               drawn == other.drawn;
+               drawn == other.drawn && drawnWords == other.drawnWords;
     }
 };
 
@@ -566,6 +567,7 @@ void FillAlike(std::mt19937& rng, BookkeptFrame& a, BookkeptFrame& b) {
     std::fill(a.changed.begin(), a.changed.end(), 0);
     std::fill(a.changedWords.begin(), a.changedWords.end(), 0);
     std::fill(a.drawn.begin(), a.drawn.end(), 0);
+    std::fill(a.drawnWords.begin(), a.drawnWords.end(), 0);
     a.onlyChanged = rng() % 3 == 0;
     if (a.onlyChanged) {
         auto random64 = [&rng] { return (uint64_t{rng()} << 32) | rng(); };

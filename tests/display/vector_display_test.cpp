@@ -330,11 +330,10 @@ TEST_F(RenderTest, CrowdedLookupStillFindsUnchangedVectors) {
 // plain algorithm and the same presented boxes, whatever the frames do, and
 // the window must show that frame: a window as wide as the frame gets the
 // pixels as they are drawn, an odd-width one (narrower than its frame) the
-// changed pixels afterwards. Parameters: seed, window width, window depth,
-// and a crowd of short overlapping anti-aliased lines instead of a mix of
-// qualities (most vectors that stay are then drawn again in part).
-// Seed, window width, window bits, and the line quality of a crowd of short
-// lines (-1: fewer, longer vectors through every quality).
+// changed pixels afterwards. Parameters: seed, window width, window bits,
+// and the line quality of a crowd of short overlapping lines, most of which
+// are then drawn again in part where they stay (-1: fewer, longer vectors
+// through every quality).
 class RenderShortcuts : public ::testing::TestWithParam<std::tuple<int, int, int, int>> {};
 
 TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
