@@ -400,8 +400,8 @@ void DrawEnlargedDot(CPixelWriter& w, int x, int y, uint32_t colour) {
 
 // Adds the glow to the dirty pixels of columns from..to of a row.
 void AddGlowToDirtyPixels(const RasterTarget& t, int from, int to, int y, uint16_t glow) {
-    t.tiles->ForEachTileOfBox(from, y, to, y, [&](size_t word, uint64_t bits, int tileX, int) {
-        uint64_t wanted = t.DirtyBits(word) & bits;
+    t.tiles->ForEachMarkedTileOfBox(from, y, to, y, t.dirtyWords, [&](size_t word, uint64_t bits, int tileX, int) {
+        uint64_t wanted = t.dirty[word] & bits;
         if (!wanted) return false;
         t.MarkWritten(word, wanted);
         for (; wanted; wanted &= wanted - 1) {

@@ -384,11 +384,9 @@ bool CVectorDisplay::BoxDirty(const Corners& box) const {
     if (!m_anyPixelDirty) return false;
     const Corners c = ClipToFrame(box);
     if (c.right < c.left || c.bottom < c.top) return false;
-    // A block whose summary word is clear holds no dirty pixel.
-    return m_pixelTiles.ForEachTileOfBox(
-        c.left, c.top, c.right, c.bottom,
-        [this](size_t word, uint64_t mask, int, int) { return (DirtyBits(word) & mask) != 0; },
-        [this](size_t block) { return m_dirtyWords[block] != 0; });
+    return m_pixelTiles.ForEachMarkedTileOfBox(
+        c.left, c.top, c.right, c.bottom, m_dirtyWords.data(),
+        [this](size_t word, uint64_t mask, int, int) { return (m_dirtyPixels[word] & mask) != 0; });
 }
 
 // ---------------------------------------------------------------------------
@@ -561,18 +559,13 @@ void CVectorDisplay::EraseDrawnPixels(const Corners& box) {
     uint16_t* frame = m_frame.Pixels();
     const uint16_t* background = m_background.Pixels();
     const size_t stride = static_cast<size_t>(m_frameWidth);
-    m_pixelTiles.ForEachTileOfBox(
-        box.left, box.top, box.right, box.bottom,
+    m_pixelTiles.ForEachMarkedTileOfBox(
+        box.left, box.top, box.right, box.bottom, m_drawnWords.data(),
         [&](size_t word, uint64_t mask, int tileX, int tileY) {
-            // The summary tells the words with nothing drawn without
-            // reading them.
-            uint64_t& summary = m_drawnWords[word >> 6];
-            const uint64_t summaryBit = uint64_t{1} << (word & 63);
-            if (!(summary & summaryBit)) return false;
             uint64_t bits = m_drawnPixels[word] & mask;
             if (!bits) return false;
             m_drawnPixels[word] &= ~bits;
-            if (!m_drawnPixels[word]) summary &= ~summaryBit;
+            if (!m_drawnPixels[word]) m_drawnWords[word >> 6] &= ~(uint64_t{1} << (word & 63));
             m_anyPixelDirty = true;
             // A drawn pixel is restored without looking at it first: should
             // it already show the background, copying it on to the window is
@@ -590,8 +583,7 @@ void CVectorDisplay::EraseDrawnPixels(const Corners& box) {
                     m_window16[i] = pixel;
             }
             return false;
-        },
-        [this](size_t block) { return m_drawnWords[block] != 0; });
+        });
 }
 
 // The box the window gets for a vector: its bounding box, grown around a

@@ -235,12 +235,6 @@ private:
         m_dirtyPixels[word] |= bits;
         m_dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);
     }
-    // The dirty bits of a word of the map, read only when its summary bit
-    // says it has any: the summary is small enough to stay in the cache,
-    // the map is not.
-    uint64_t DirtyBits(size_t word) const {
-        return (m_dirtyWords[word >> 6] >> (word & 63)) & 1 ? m_dirtyPixels[word] : 0;
-    }
     void ResetPixelMaps();
     void ClearDirtyPixels();
     void BuildEraseList(bool additiveDots);

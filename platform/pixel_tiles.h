@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -81,44 +82,66 @@ public:
         return ((0xFFu << c0) & (0xFFu >> (7 - c1)) & 0xFFu) * 0x0101010101010101u;
     }
 
+    // The bits of one tile that lie in rows r0..r1 (0..7, inclusive). A
+    // summary word lays out its block's tiles the same way (tile (tx, ty)
+    // is bit 8 ty + tx), so the two masks also pick a rectangle of tiles.
+    static uint64_t RowMask(int r0, int r1) {
+        return (~uint64_t{0} << (8 * r0)) & (~uint64_t{0} >> (8 * (7 - r1)));
+    }
+
     // Calls visit(word, mask, tileX, tileY) for every tile that the box
     // left..right, top..bottom (inclusive, inside the picture) touches, with
     // the bits of the box in that tile and the pixel position of the tile's
-    // top-left corner; stops early and returns true when visit does. Blocks
-    // for which wantBlock(block) is false are passed over.
-    template <typename Visit, typename WantBlock>
-    bool ForEachTileOfBox(int left, int top, int right, int bottom, Visit visit,
-                          WantBlock wantBlock) const {
+    // top-left corner; stops early and returns true when visit does.
+    template <typename Visit>
+    bool ForEachTileOfBox(int left, int top, int right, int bottom, Visit visit) const {
+        return ForEachTileOfBoxIn(left, top, right, bottom, visit,
+                                  [](size_t) { return ~uint64_t{0}; });
+    }
+    // The same for just the tiles whose bit is set in `summary`, a summary
+    // map with one bit per word: tiles with nothing marked cost nothing.
+    template <typename Visit>
+    bool ForEachMarkedTileOfBox(int left, int top, int right, int bottom, const uint64_t* summary,
+                                Visit visit) const {
+        return ForEachTileOfBoxIn(left, top, right, bottom, visit,
+                                  [summary](size_t block) { return summary[block]; });
+    }
+
+private:
+    // The walk of both: block by block, and in each block over the box's
+    // tiles among those that tilesOf(block) has bits for, in the order of
+    // their bits (row by row, left to right).
+    template <typename Visit, typename TilesOf>
+    bool ForEachTileOfBoxIn(int left, int top, int right, int bottom, Visit visit,
+                            TilesOf tilesOf) const {
         const int tx0 = left >> 3, tx1 = right >> 3, ty0 = top >> 3, ty1 = bottom >> 3;
-        // The columns of the box in its first and last tile column.
+        // The box's columns in its first and last tile column, and its rows
+        // in its first and last tile row.
         const uint64_t leftColumns = ColumnMask(left & 7, 7), rightColumns = ColumnMask(0, right & 7);
+        const uint64_t topRows = RowMask(top & 7, 7), bottomRows = RowMask(0, bottom & 7);
         for (int by = ty0 >> 3; by <= ty1 >> 3; ++by) {
+            const int fromTy = std::max(ty0, by * 8), toTy = std::min(ty1, by * 8 + 7);
+            const uint64_t tileRows = RowMask(fromTy & 7, toTy & 7);
             for (int bx = tx0 >> 3; bx <= tx1 >> 3; ++bx) {
-                const size_t block = static_cast<size_t>(by) * m_blocksPerRow + bx;
-                if (!wantBlock(block)) continue;
                 const int fromTx = std::max(tx0, bx * 8), toTx = std::min(tx1, bx * 8 + 7);
-                for (int ty = std::max(ty0, by * 8); ty <= std::min(ty1, by * 8 + 7); ++ty) {
-                    const int r0 = ty == ty0 ? top & 7 : 0;
-                    const int r1 = ty == ty1 ? bottom & 7 : 7;
-                    const uint64_t rows = (~uint64_t{0} << (8 * r0)) & (~uint64_t{0} >> (8 * (7 - r1)));
-                    size_t word = block * 64 + static_cast<size_t>((ty & 7) * 8 + (fromTx & 7));
-                    for (int tx = fromTx; tx <= toTx; ++tx, ++word) {
-                        uint64_t mask = rows;
-                        if (tx == tx0) mask &= leftColumns;
-                        if (tx == tx1) mask &= rightColumns;
-                        if (visit(word, mask, tx * 8, ty * 8)) return true;
-                    }
+                const size_t block = static_cast<size_t>(by) * m_blocksPerRow + bx;
+                uint64_t tiles = tilesOf(block) & tileRows & ColumnMask(fromTx & 7, toTx & 7);
+                for (; tiles; tiles &= tiles - 1) {
+                    const int t = std::countr_zero(tiles);
+                    const int tx = bx * 8 + (t & 7), ty = by * 8 + (t >> 3);
+                    uint64_t mask = ~uint64_t{0};
+                    if (tx == tx0) mask &= leftColumns;
+                    if (tx == tx1) mask &= rightColumns;
+                    if (ty == ty0) mask &= topRows;
+                    if (ty == ty1) mask &= bottomRows;
+                    if (visit(block * 64 + static_cast<size_t>(t), mask, tx * 8, ty * 8))
+                        return true;
                 }
             }
         }
         return false;
     }
-    template <typename Visit>
-    bool ForEachTileOfBox(int left, int top, int right, int bottom, Visit visit) const {
-        return ForEachTileOfBox(left, top, right, bottom, visit, [](size_t) { return true; });
-    }
 
-private:
     int m_width = 0;
     int m_height = 0;
     int m_blocksPerRow = 0;

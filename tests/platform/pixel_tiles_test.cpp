@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -59,33 +60,41 @@ TEST(PixelTiles, LocateStaysExactForIndicesFarIntoALargePicture) {
     }
 }
 
-TEST(PixelTiles, ABoxVisitsExactlyItsPixelsAndSkipsUnwantedBlocks) {
+TEST(PixelTiles, ABoxVisitsExactlyItsPixelsInTheMarkedTiles) {
     const PixelTiles tiles(200, 150);
     struct Box {
         int left, top, right, bottom;
     };
+    // Every tile marked, none, or about half of them at random.
+    std::mt19937_64 rng(7);
+    std::vector<uint64_t> all(tiles.SummaryWords(), ~uint64_t{0}), none(all.size(), 0), some;
+    for (size_t i = 0; i < all.size(); ++i) some.push_back(rng());
     for (Box b : {Box{0, 0, 0, 0}, {3, 5, 3, 60}, {7, 7, 8, 8}, {1, 1, 198, 148}, {60, 10, 70, 140},
-                  {199, 149, 199, 149}}) {
-        for (bool skipFirstBlock : {false, true}) {
+                  {199, 149, 199, 149}, {63, 63, 64, 64}}) {
+        for (const std::vector<uint64_t>* summary : {&all, &none, &some}) {
+            SCOPED_TRACE("box " + std::to_string(b.left) + "," + std::to_string(b.top) + " to " +
+                         std::to_string(b.right) + "," + std::to_string(b.bottom));
             std::set<std::pair<int, int>> visited;
-            const size_t firstBlock = tiles.WordOf(b.left, b.top) / 64;
-            const bool stopped = tiles.ForEachTileOfBox(
-                b.left, b.top, b.right, b.bottom,
-                [&](size_t word, uint64_t mask, int tileX, int tileY) {
-                    EXPECT_EQ(word, tiles.WordOf(tileX, tileY));
-                    for (uint64_t m = mask; m; m &= m - 1) {
-                        const int bit = std::countr_zero(m);
-                        EXPECT_TRUE(visited.insert({tileX + bit % 8, tileY + bit / 8}).second);
-                    }
-                    return false;
-                },
-                [&](size_t block) { return !skipFirstBlock || block != firstBlock; });
+            auto visit = [&](size_t word, uint64_t mask, int tileX, int tileY) {
+                EXPECT_EQ(word, tiles.WordOf(tileX, tileY));
+                for (uint64_t m = mask; m; m &= m - 1) {
+                    const int bit = std::countr_zero(m);
+                    EXPECT_TRUE(visited.insert({tileX + bit % 8, tileY + bit / 8}).second);
+                }
+                return false;
+            };
+            const bool stopped =
+                summary == &all
+                    ? tiles.ForEachTileOfBox(b.left, b.top, b.right, b.bottom, visit)
+                    : tiles.ForEachMarkedTileOfBox(b.left, b.top, b.right, b.bottom,
+                                                   summary->data(), visit);
             EXPECT_FALSE(stopped);
             for (int y = 0; y < 150; ++y)
                 for (int x = 0; x < 200; ++x) {
                     const bool inBox = x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
-                    const bool skipped = skipFirstBlock && tiles.WordOf(x, y) / 64 == firstBlock;
-                    ASSERT_EQ(visited.count({x, y}) == 1, inBox && !skipped) << x << "," << y;
+                    const size_t word = tiles.WordOf(x, y);
+                    const bool marked = ((*summary)[word / 64] >> (word % 64)) & 1;
+                    ASSERT_EQ(visited.count({x, y}) == 1, inBox && marked) << x << "," << y;
                 }
         }
     }
