@@ -400,18 +400,19 @@ void DrawEnlargedDot(CPixelWriter& w, int x, int y, uint32_t colour) {
 
 // Adds the glow to the dirty pixels of columns from..to of a row.
 void AddGlowToDirtyPixels(const RasterTarget& t, int from, int to, int y, uint16_t glow) {
-    t.tiles->ForEachMarkedTileOfBox(from, y, to, y, t.dirtyWords, [&](size_t word, uint64_t bits, int tileX, int) {
-        uint64_t wanted = t.dirty[word] & bits;
-        if (!wanted) return false;
-        t.MarkWritten(word, wanted);
-        for (; wanted; wanted &= wanted - 1) {
-            const int x = tileX + (std::countr_zero(wanted) & 7);
-            uint16_t& pixel = PixelAt(t, x, y);
-            pixel = AddPixels(pixel, glow);
-            t.ShowInWindow(static_cast<size_t>(&pixel - t.pixels), pixel);
-        }
-        return false;
-    });
+    t.tiles->ForEachMarkedTileOfBox(
+        from, y, to, y, t.dirtyWords, [&](size_t word, uint64_t bits, int tileX, int) {
+            uint64_t wanted = t.dirty[word] & bits;
+            if (!wanted) return false;
+            t.MarkWritten(word, wanted);
+            for (; wanted; wanted &= wanted - 1) {
+                const int x = tileX + (std::countr_zero(wanted) & 7);
+                uint16_t& pixel = PixelAt(t, x, y);
+                pixel = AddPixels(pixel, glow);
+                t.ShowInWindow(static_cast<size_t>(&pixel - t.pixels), pixel);
+            }
+            return false;
+        });
 }
 
 }  // namespace
