@@ -123,9 +123,11 @@ private:
             const int fromTy = std::max(ty0, by * 8), toTy = std::min(ty1, by * 8 + 7);
             const uint64_t tileRows = RowMask(fromTy & 7, toTy & 7);
             for (int bx = tx0 >> 3; bx <= tx1 >> 3; ++bx) {
-                const int fromTx = std::max(tx0, bx * 8), toTx = std::min(tx1, bx * 8 + 7);
                 const size_t block = static_cast<size_t>(by) * m_blocksPerRow + bx;
-                uint64_t tiles = tilesOf(block) & tileRows & ColumnMask(fromTx & 7, toTx & 7);
+                const uint64_t marked = tilesOf(block);
+                if (!marked) continue;
+                const int fromTx = std::max(tx0, bx * 8), toTx = std::min(tx1, bx * 8 + 7);
+                uint64_t tiles = marked & tileRows & ColumnMask(fromTx & 7, toTx & 7);
                 for (; tiles; tiles &= tiles - 1) {
                     const int t = std::countr_zero(tiles);
                     const int tx = bx * 8 + (t & 7), ty = by * 8 + (t >> 3);
