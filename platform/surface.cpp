@@ -306,12 +306,20 @@ CWindowSurface::CUpdate::DirectPixels CWindowSurface::CUpdate::Direct() {
 }
 
 void CWindowSurface::CUpdate::MarkChanged(const SurfaceRect* rects, size_t count) {
+    std::vector<SurfaceRect>& changed = m_surface.m_changed;
+    const int width = m_surface.m_width, height = m_surface.m_height;
+    bool any = false;
     for (size_t i = 0; i < count; ++i) {
-        const SurfaceRect r = ClipRect(rects[i], m_surface.m_width, m_surface.m_height);
+        const SurfaceRect r = ClipRect(rects[i], width, height);
         if (r.IsEmpty()) continue;
-        m_surface.AddChangedLocked(r);
-        m_changed = true;
+        any = true;
+        // Past the limit the list is merged (AddChangedLocked).
+        if (changed.size() < kMaxChangedRects)
+            changed.push_back(r);
+        else
+            m_surface.AddChangedLocked(r);
     }
+    m_changed = m_changed || any;
 }
 
 void CWindowSurface::CUpdate::Fill(const SurfaceRect& rect, uint16_t pixel555) {

@@ -183,22 +183,32 @@ TEST(WindowSurface, ResizeKeepsTheOverlapAndMarksEverything) {
 TEST(WindowSurface, AnUnpaintedSurfaceKeepsABoundedChangedList) {
     CMemorySurface frame;
     ASSERT_TRUE(frame.Create(100, 100));
-    CWindowSurface window(16, 100, 100);
-    window.ClearChanges();
+    std::vector<SurfaceRect> rects;
     for (int i = 0; i < 3 * static_cast<int>(CWindowSurface::kMaxChangedRects); ++i)
-        window.Copy(frame, {i % 90, (i / 90) % 90, 2, 2});
-    const auto changes = window.PendingChanges();
-    EXPECT_LE(changes.size(), CWindowSurface::kMaxChangedRects);
-    // Every copied rectangle is still covered by some recorded rectangle.
-    auto covered = [&](const SurfaceRect& r) {
-        for (const SurfaceRect& c : changes)
-            if (c.left <= r.left && c.top <= r.top && c.Right() >= r.Right() &&
-                c.Bottom() >= r.Bottom())
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(covered({0, 0, 2, 2}));
-    EXPECT_TRUE(covered({89, 89, 2, 2}));
+        rects.push_back({i % 90, (i / 90) % 90, 2, 2});
+    // Rectangles copied one by one, and marked changed in one batch.
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "marked in a batch" : "copied one by one");
+        CWindowSurface window(16, 100, 100);
+        window.ClearChanges();
+        if (batch) {
+            CWindowSurface::CUpdate update(window);
+            update.MarkChanged(rects.data(), rects.size());
+        } else {
+            for (const SurfaceRect& r : rects) window.Copy(frame, r);
+        }
+        const auto changes = window.PendingChanges();
+        EXPECT_LE(changes.size(), CWindowSurface::kMaxChangedRects);
+        // Every rectangle is still covered by some recorded rectangle.
+        auto covered = [&](const SurfaceRect& r) {
+            for (const SurfaceRect& c : changes)
+                if (c.left <= r.left && c.top <= r.top && c.Right() >= r.Right() &&
+                    c.Bottom() >= r.Bottom())
+                    return true;
+            return false;
+        };
+        for (const SurfaceRect& r : rects) ASSERT_TRUE(covered(r)) << r.left << "," << r.top;
+    }
 }
 
 TEST(WindowSurface, ListenerHearsOncePerPendingBatchAndPaintingRunsOnAnotherThread) {
