@@ -462,11 +462,12 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
             AddGlowToDirtyPixels(t, left + run.first, left + run.last, rowY, glow);
             continue;
         }
+        // Two plain loops over the run, which the compiler turns into
+        // vector code: the addition, then the copy to the window.
+        for (int i = run.first; i <= run.last; ++i) row[i] = AddPixels(row[i], glow);
         const size_t rowIndex = static_cast<size_t>(rowY) * t.frameWidth + left;
-        for (int i = run.first; i <= run.last; ++i) {
-            row[i] = AddPixels(row[i], glow);
-            if (t.tiles) t.ShowInWindow(rowIndex + i, row[i]);
-        }
+        if (t.tiles)
+            t.ShowRunInWindow(rowIndex + run.first, &row[run.first], run.last - run.first + 1);
         if (t.tiles && run.first <= run.last)
             t.tiles->ForEachTileOfBox(left + run.first, rowY, left + run.last, rowY,
                                       [&t](size_t word, uint64_t bits, int, int) {
