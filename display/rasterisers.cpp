@@ -102,10 +102,6 @@ inline void Advance(Spot& s, const Move& m) {
     s.x += m.x;
     s.y += m.y;
 }
-inline Spot Moved(Spot s, const Move& m) {
-    Advance(s, m);
-    return s;
-}
 
 // Writes the pixels of one routine, as RasterTarget::Store does, but
 // gathers the bookkeeping bits of the 8 x 8 tile being filled and writes
@@ -242,27 +238,52 @@ uint32_t DdaStep(int minor, int major) {
 }
 
 // The moves of a line's walk: along the major axis every step, and across
-// it when the fraction says so.
-struct WalkSteps {
+// it when the fraction says so. A steep line's major axis runs down, a
+// shallow line's across. The walks are built for each kind, so their moves
+// have no zero parts to add and the loop keeps fewer values in registers.
+template <bool kSteep>
+struct Walk {
     int count;          // major-axis length
     uint32_t fraction;  // DdaStep of the minor over the major length
-    Move major;         // along the major axis
-    Move minor;         // along the minor axis
-};
+    ptrdiff_t stride;   // a row down, in pixels
+    int xstep;          // a column across: 1 or -1
 
-WalkSteps MakeWalk(const RasterTarget& t, const LineFrame& f) {
-    const Move down = MoveBy(t, 0, 1), across = MoveBy(t, f.xstep, 0);
-    if (f.dy > f.adx) return {f.dy, DdaStep(f.adx, f.dy), down, across};
-    return {f.adx, DdaStep(f.dy, f.adx), across, down};
-}
+    Walk(const RasterTarget& t, const LineFrame& f)
+        : count(kSteep ? f.dy : f.adx),
+          fraction(kSteep ? DdaStep(f.adx, f.dy) : DdaStep(f.dy, f.adx)),
+          stride(t.frameWidth),
+          xstep(f.xstep) {}
+    void Major(Spot& s) const {
+        if constexpr (kSteep) Down(s); else Across(s);
+    }
+    void Minor(Spot& s) const {
+        if constexpr (kSteep) Across(s); else Down(s);
+    }
+    // The next pixel across the major axis: right (or left) of a steep
+    // line's pixel, below a shallow line's. That is a minor move.
+    Spot Side(Spot s) const {
+        Minor(s);
+        return s;
+    }
+
+private:
+    void Down(Spot& s) const {
+        s.p += stride;
+        s.y += 1;
+    }
+    void Across(Spot& s) const {
+        s.p += xstep;
+        s.x += xstep;
+    }
+};
 
 // The Bresenham-like interior of DrawLineNormal / DrawLineTranslucent. The
 // minor coordinate advances when the signed low half of the accumulator
 // does not grow, that is when the fraction passes one half.
-template <typename Put>
-void DrawPlainInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put,
+template <bool kSteep, typename Put>
+void WalkPlainInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put,
                        bool skipFirst) {
-    const WalkSteps walk = MakeWalk(t, f);
+    const Walk<kSteep> walk(t, f);
     Spot s = SpotAt(t, f.x0, f.y0);
     uint32_t acc = 0;
     for (int i = 0; i < walk.count; ++i) {
@@ -270,32 +291,47 @@ void DrawPlainInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, P
         const uint32_t old = acc;
         acc += walk.fraction;
         if (static_cast<int16_t>(acc & 0xFFFF) <= static_cast<int16_t>(old & 0xFFFF))
-            Advance(s, walk.minor);
-        Advance(s, walk.major);
+            walk.Minor(s);
+        walk.Major(s);
     }
 }
 
+template <typename Put>
+void DrawPlainInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put,
+                       bool skipFirst) {
+    if (f.dy > f.adx)
+        WalkPlainInterior<true>(t, f, c5, put, skipFirst);
+    else
+        WalkPlainInterior<false>(t, f, c5, put, skipFirst);
+}
+
 // The interior of the anti-aliased lines: a main pixel darkened by the
-// fraction's top four bits and a side pixel lit by them. The side pixel is
-// the next one across the major axis: right (or left) of a steep line's
-// main pixel, below a shallow line's.
-template <typename PutShade>
-void DrawAntiAliasedInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5,
+// fraction's top four bits and a side pixel lit by them.
+template <bool kSteep, typename PutShade>
+void WalkAntiAliasedInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5,
                              PutShade putShade) {
-    const WalkSteps walk = MakeWalk(t, f);
+    const Walk<kSteep> walk(t, f);
     const CStepShades shades(c5);
-    const Move side = f.dy > f.adx ? MoveBy(t, f.xstep, 0) : MoveBy(t, 0, 1);
     Spot s = SpotAt(t, f.x0, f.y0);
     uint32_t acc = 0;
     for (int i = 0; i < walk.count - 1; ++i) {
         const uint32_t old = acc;
         acc += walk.fraction;
-        if ((acc & 0xFFFF) <= (old & 0xFFFF)) Advance(s, walk.minor);
-        Advance(s, walk.major);
+        if ((acc & 0xFFFF) <= (old & 0xFFFF)) walk.Minor(s);
+        walk.Major(s);
         const uint64_t both = shades.Shades(static_cast<int>((acc & 0xFFFF) >> 12));
         putShade(s, both);
-        putShade(Moved(s, side), both >> 32);
+        putShade(walk.Side(s), both >> 32);
     }
+}
+
+template <typename PutShade>
+void DrawAntiAliasedInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5,
+                             PutShade putShade) {
+    if (f.dy > f.adx)
+        WalkAntiAliasedInterior<true>(t, f, c5, putShade);
+    else
+        WalkAntiAliasedInterior<false>(t, f, c5, putShade);
 }
 
 template <typename Put>
