@@ -339,7 +339,8 @@ class RenderShortcuts : public ::testing::TestWithParam<std::tuple<int, int, int
 TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     display_test::TempProgramDir dir;
     core::g_appSettings.SetDefaults();
-    // A backdrop with detail, so erasing must restore real pixels.
+    // A backdrop with detail, so erasing must restore real pixels (but for
+    // a black stretch in the middle).
     {
         std::vector<uint8_t> b(54 + 32 * 24 * 4, 0);
         b[0] = 'B', b[1] = 'M';
@@ -395,9 +396,19 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
             fast.SetPalette(p);
             plain.SetPalette(p);
         }
+        // Frames 40 to 79 run over a black background, which erasing
+        // restores without reading it.
+        if (frame == 40) {
+            fast.SetBackdrop(false, "");
+            plain.SetBackdrop(false, "");
+        }
         if (frame == 60) {
             fast.Redraw();
             plain.Redraw();
+        }
+        if (frame == 80) {
+            fast.SetBackdrop(true, "detail.bmp");
+            plain.SetBackdrop(true, "detail.bmp");
         }
         for (CListDisplay* display : {&fast, &plain}) {
             display->next = list;
