@@ -135,16 +135,11 @@ void CWindowSurface::Resize(int width, int height) {
     NotifyIfNeeded();
 }
 
-void CWindowSurface::AddChangedLocked(const SurfaceRect& rect) {
-    if (rect.IsEmpty()) return;
-    if (m_changed.size() >= kMaxChangedRects) {
-        SurfaceRect all = rect;
-        for (const SurfaceRect& r : m_changed) all = UniteRects(all, r);
-        m_changed.clear();
-        m_changed.push_back(all);
-        return;
-    }
-    m_changed.push_back(rect);
+void CWindowSurface::MergeChangedLocked(const SurfaceRect& rect) {
+    SurfaceRect all = rect;
+    for (const SurfaceRect& r : m_changed) all = UniteRects(all, r);
+    m_changed.clear();
+    m_changed.push_back(all);
 }
 
 void CWindowSurface::CopyLocked(const uint16_t* source, int sourceWidth, int sourceHeight,
@@ -306,18 +301,13 @@ CWindowSurface::CUpdate::DirectPixels CWindowSurface::CUpdate::Direct() {
 }
 
 void CWindowSurface::CUpdate::MarkChanged(const SurfaceRect* rects, size_t count) {
-    std::vector<SurfaceRect>& changed = m_surface.m_changed;
     const int width = m_surface.m_width, height = m_surface.m_height;
     bool any = false;
     for (size_t i = 0; i < count; ++i) {
         const SurfaceRect r = ClipRect(rects[i], width, height);
         if (r.IsEmpty()) continue;
         any = true;
-        // Past the limit the list is merged (AddChangedLocked).
-        if (changed.size() < kMaxChangedRects)
-            changed.push_back(r);
-        else
-            m_surface.AddChangedLocked(r);
+        m_surface.AddChangedLocked(r);
     }
     m_changed = m_changed || any;
 }

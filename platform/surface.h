@@ -258,7 +258,16 @@ public:
     uint32_t PixelAt(int x, int y) const;
 
 private:
-    void AddChangedLocked(const SurfaceRect& rect);
+    // Appends a changed rectangle (inline: the renderer adds a thousand and
+    // more a frame); past kMaxChangedRects the list is merged into one.
+    void AddChangedLocked(const SurfaceRect& rect) {
+        if (rect.IsEmpty()) return;
+        if (m_changed.size() < kMaxChangedRects)
+            m_changed.push_back(rect);
+        else
+            MergeChangedLocked(rect);
+    }
+    void MergeChangedLocked(const SurfaceRect& rect);
     void CopyLocked(const uint16_t* source, int sourceWidth, int sourceHeight, int sourceX,
                     int sourceY, int width, int height, int destX, int destY);
     void FillLocked(const SurfaceRect& rect, uint16_t pixel555);
