@@ -502,14 +502,14 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
         // vector code: the addition, then the copy to the window.
         for (int i = run.first; i <= run.last; ++i) row[i] = AddPixels(row[i], glow);
         const size_t rowIndex = static_cast<size_t>(rowY) * t.frameWidth + left;
-        if (t.tiles)
+        if (t.tiles && run.first <= run.last) {
             t.ShowRunInWindow(rowIndex + run.first, &row[run.first], run.last - run.first + 1);
-        if (t.tiles && run.first <= run.last)
             t.tiles->ForEachTileOfBox(left + run.first, rowY, left + run.last, rowY,
                                       [&t](size_t word, uint64_t bits, int, int) {
                                           t.MarkWritten(word, bits);
                                           return false;
                                       });
+        }
     }
     DrawEnlargedDot(w, x, y, colour);
 }

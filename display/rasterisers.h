@@ -70,13 +70,13 @@ struct RasterTarget {
         drawn[word] |= bits;
         drawnWords[word >> 6] |= uint64_t{1} << (word & 63);
     }
-    // The same for `count` pixels in a row from `index` on.
+    // The same for `count` (at least 1) pixels in a row from `index` on.
     void ShowRunInWindow(size_t index, const uint16_t* values, int count) const {
         if (window32) {
             uint32_t* out = window32 + index;
             for (int i = 0; i < count; ++i) out[i] = platform::Pixel32From555(values[i]);
         } else if (window16) {
-            std::copy_n(values, std::max(count, 0), window16 + index);
+            std::copy_n(values, count, window16 + index);
         }
     }
     void ShowInWindow(size_t index, uint16_t value) const {
