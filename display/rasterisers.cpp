@@ -277,23 +277,87 @@ private:
     }
 };
 
-// The Bresenham-like interior of DrawLineNormal / DrawLineTranslucent. The
-// minor coordinate advances when the signed low half of the accumulator
-// does not grow, that is when the fraction passes one half.
+// The two steps of a line's walk. The minor coordinate advances when the
+// low half of the accumulator wraps: for the plain lines when its signed
+// value does not grow (the fraction passes one half), for the anti-aliased
+// lines when its unsigned value does not.
+template <bool kSteep>
+void PlainStep(const Walk<kSteep>& walk, Spot& s, uint32_t& acc) {
+    const uint32_t old = acc;
+    acc += walk.fraction;
+    if (static_cast<int16_t>(acc & 0xFFFF) <= static_cast<int16_t>(old & 0xFFFF)) walk.Minor(s);
+    walk.Major(s);
+}
+template <bool kSteep>
+void AntiAliasedStep(const Walk<kSteep>& walk, Spot& s, uint32_t& acc) {
+    const uint32_t old = acc;
+    acc += walk.fraction;
+    if ((acc & 0xFFFF) <= (old & 0xFFFF)) walk.Minor(s);
+    walk.Major(s);
+}
+// Where a walk is after `steps` of those steps, worked out directly: the
+// fraction is below 65536, so the minor coordinate has moved once for each
+// multiple of 65536 that steps * fraction, counted on from the low half's
+// wrapping point (one half for the plain lines, 0 for the anti-aliased
+// ones), has passed.
+constexpr uint32_t kPlainWrapFrom = 0x8000;
+constexpr uint32_t kAntiAliasedWrapFrom = 0;
+template <bool kSteep>
+Spot SpotAfter(const Walk<kSteep>& walk, const RasterTarget& t, const LineFrame& f, int steps,
+               uint32_t wrapFrom) {
+    const int minor = static_cast<int>((uint64_t{walk.fraction} * steps + wrapFrom) >> 16);
+    if constexpr (kSteep)
+        return SpotAt(t, f.x0 + walk.xstep * minor, f.y0 + steps);
+    else
+        return SpotAt(t, f.x0 + walk.xstep * steps, f.y0 + minor);
+}
+
+// Whether the tile of a pixel may hold dirty pixels: its bit in the dirty
+// map's summary, which stays in the cache.
+inline bool TileMayBeDirty(const RasterTarget& t, const Spot& s) {
+    const size_t word = t.tiles->WordOf(s.x, s.y);
+    return (t.dirtyWords[word >> 6] >> (word & 63)) & 1;
+}
+
+// A line drawn again only at its dirty pixels goes from tile to tile along
+// its major axis: for the steps from..to-1 this calls walkSteps(spot, k,
+// end) for each run k..end-1 of them within one tile row (steep) or column
+// (shallow) whose tiles may hold a dirty pixel, with the pixel of step k,
+// and passes over the other runs at once. Eight steps move the minor
+// coordinate by at most seven, so a run's pixels, with the side pixels one
+// further along the minor axis when `withSide`, lie in the tiles of its
+// first pixel and of its last (side) pixel.
+template <bool kSteep, typename WalkSteps>
+void WalkWhereDirty(const Walk<kSteep>& walk, const RasterTarget& t, const LineFrame& f, int from,
+                    int to, uint32_t wrapFrom, bool withSide, WalkSteps walkSteps) {
+    for (int k = from; k < to;) {
+        const Spot s = SpotAfter(walk, t, f, k, wrapFrom);
+        const int major = kSteep ? s.y : s.x;
+        const int toEdge = kSteep || walk.xstep > 0 ? 8 - (major & 7) : (major & 7) + 1;
+        const int end = std::min(to, k + toEdge);
+        const Spot last = SpotAfter(walk, t, f, end - 1, wrapFrom);
+        if (TileMayBeDirty(t, s) || TileMayBeDirty(t, withSide ? walk.Side(last) : last))
+            walkSteps(s, k, end);
+        k = end;
+    }
+}
+
+// The Bresenham-like interior of DrawLineNormal / DrawLineTranslucent.
 template <bool kSteep, typename Put>
 void WalkPlainInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, Put put,
                        bool skipFirst) {
     const Walk<kSteep> walk(t, f);
-    Spot s = SpotAt(t, f.x0, f.y0);
-    uint32_t acc = 0;
-    for (int i = 0; i < walk.count; ++i) {
-        if (i > 0 || !skipFirst) put(s, c5);
-        const uint32_t old = acc;
-        acc += walk.fraction;
-        if (static_cast<int16_t>(acc & 0xFFFF) <= static_cast<int16_t>(old & 0xFFFF))
-            walk.Minor(s);
-        walk.Major(s);
-    }
+    auto walkSteps = [&](Spot s, int from, int to) {
+        uint32_t acc = walk.fraction * static_cast<uint32_t>(from);
+        for (int k = from; k < to; ++k) {
+            if (k > 0 || !skipFirst) put(s, c5);
+            PlainStep(walk, s, acc);
+        }
+    };
+    if (t.tiles && t.onlyDirty)
+        WalkWhereDirty(walk, t, f, 0, walk.count, kPlainWrapFrom, false, walkSteps);
+    else
+        walkSteps(SpotAt(t, f.x0, f.y0), 0, walk.count);
 }
 
 template <typename Put>
@@ -305,24 +369,27 @@ void DrawPlainInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5, P
         WalkPlainInterior<false>(t, f, c5, put, skipFirst);
 }
 
-// The interior of the anti-aliased lines: a main pixel darkened by the
-// fraction's top four bits and a side pixel lit by them.
+// The interior of the anti-aliased lines: from the first step after the
+// start on, a main pixel darkened by the fraction's top four bits and a
+// side pixel lit by them.
 template <bool kSteep, typename PutShade>
 void WalkAntiAliasedInterior(const RasterTarget& t, const LineFrame& f, uint16_t c5,
                              PutShade putShade) {
     const Walk<kSteep> walk(t, f);
     const CStepShades shades(c5);
-    Spot s = SpotAt(t, f.x0, f.y0);
-    uint32_t acc = 0;
-    for (int i = 0; i < walk.count - 1; ++i) {
-        const uint32_t old = acc;
-        acc += walk.fraction;
-        if ((acc & 0xFFFF) <= (old & 0xFFFF)) walk.Minor(s);
-        walk.Major(s);
-        const uint64_t both = shades.Shades(static_cast<int>((acc & 0xFFFF) >> 12));
-        putShade(s, both);
-        putShade(walk.Side(s), both >> 32);
-    }
+    auto walkSteps = [&](Spot s, int from, int to) {
+        uint32_t acc = walk.fraction * static_cast<uint32_t>(from);
+        for (int k = from; k < to; ++k) {
+            const uint64_t both = shades.Shades(static_cast<int>((acc & 0xFFFF) >> 12));
+            putShade(s, both);
+            putShade(walk.Side(s), both >> 32);
+            AntiAliasedStep(walk, s, acc);
+        }
+    };
+    if (t.tiles && t.onlyDirty)
+        WalkWhereDirty(walk, t, f, 1, walk.count, kAntiAliasedWrapFrom, true, walkSteps);
+    else
+        walkSteps(SpotAfter(walk, t, f, 1, kAntiAliasedWrapFrom), 1, walk.count);
 }
 
 template <typename PutShade>

@@ -571,10 +571,14 @@ void FillAlike(std::mt19937& rng, BookkeptFrame& a, BookkeptFrame& b) {
     a.onlyChanged = rng() % 3 == 0;
     if (a.onlyChanged) {
         auto random64 = [&rng] { return (uint64_t{rng()} << 32) | rng(); };
+        // Some words wholly clear or set, the rest a quarter of their bits;
+        // in half the frames most words are clear, as where little changed.
+        const int clearEighths = rng() % 2 == 0 ? 6 : 1;
         for (size_t word = 0; word < a.changed.size(); ++word) {
-            // Some words wholly clear or set, the rest a quarter of their bits.
             const int kind = static_cast<int>(rng() % 8);
-            a.changed[word] = kind == 0 ? 0 : kind == 1 ? ~uint64_t{0} : random64() & random64();
+            a.changed[word] = kind < clearEighths    ? 0
+                              : kind == clearEighths ? ~uint64_t{0}
+                                                     : random64() & random64();
             if (a.changed[word]) a.changedWords[word >> 6] |= uint64_t{1} << (word & 63);
         }
     }
