@@ -14,10 +14,10 @@
 // The frame, background and window buffers (4 + 4 + 8 MB) are far larger
 // than a core's own cache, and most pixels of a steep line lie on a row of
 // their own, so drawing and erasing touch a new cache line of the frame and
-// of the window for nearly every pixel. A profile shows about half of a
-// frame in drawing lines (with the bookkeeping of which pixels were
-// written), a fifth in erasing and under a tenth in telling which unchanged
-// vectors may stay as they are. The still variants show the fixed cost of
+// of the window for nearly every pixel. A profile of the Normal frame shows
+// about two-fifths of it in drawing lines (with the bookkeeping of which
+// pixels were written), a quarter in erasing and under a tenth in telling
+// which unchanged vectors may stay as they are. The still variants show the fixed cost of
 // the 1000 vectors alone.
 #include <benchmark/benchmark.h>
 
