@@ -17,8 +17,8 @@
 // of the window for nearly every pixel. A profile of the Normal frame shows
 // about two-fifths of it in drawing lines (with the bookkeeping of which
 // pixels were written), a quarter in erasing and under a tenth in telling
-// which unchanged vectors may stay as they are. The still variants show the fixed cost of
-// the 1000 vectors alone.
+// which unchanged vectors may stay as they are. The still variants show the
+// fixed cost of the 1000 vectors alone.
 #include <benchmark/benchmark.h>
 
 #include <random>
