@@ -312,11 +312,10 @@ Spot SpotAfter(const Walk<kSteep>& walk, const RasterTarget& t, const LineFrame&
         return SpotAt(t, f.x0 + walk.xstep * steps, f.y0 + minor);
 }
 
-// Whether the tile of a pixel may hold dirty pixels: its bit in the dirty
-// map's summary, which stays in the cache.
+// Whether the tile of a pixel may hold dirty pixels, from the dirty map's
+// summary, which stays in the cache.
 inline bool TileMayBeDirty(const RasterTarget& t, const Spot& s) {
-    const size_t word = t.tiles->WordOf(s.x, s.y);
-    return (t.dirtyWords[word >> 6] >> (word & 63)) & 1;
+    return t.MayBeDirty(t.tiles->WordOf(s.x, s.y));
 }
 
 // A line drawn again only at its dirty pixels goes from tile to tile along

@@ -60,9 +60,9 @@ struct RasterTarget {
     // The dirty bits of one word of the map, read only when the word's bit
     // in `dirtyWords` says it has any: that summary stays in the cache, the
     // map does not.
-    uint64_t DirtyBits(size_t word) const {
-        return (dirtyWords[word >> 6] >> (word & 63)) & 1 ? dirty[word] : 0;
-    }
+    uint64_t DirtyBits(size_t word) const { return MayBeDirty(word) ? dirty[word] : 0; }
+    // Whether a word of the dirty map may have bits: its summary bit.
+    bool MayBeDirty(size_t word) const { return (dirtyWords[word >> 6] >> (word & 63)) & 1; }
     // The bookkeeping of Store for some bits of one word of the maps.
     void MarkWritten(size_t word, uint64_t bits) const {
         dirty[word] |= bits;
