@@ -244,6 +244,7 @@ void CVectorDisplay::ClearDirtyPixels() {
 
 void CVectorDisplay::ResetPixelMaps() {
     m_pixelTiles = platform::PixelTiles(std::max(m_frame.Width(), 1), std::max(m_frame.Height(), 1));
+    m_tileBitOffsets = platform::TileBitOffsets(static_cast<size_t>(m_frameWidth));
     m_dirtyPixels.assign(m_pixelTiles.Words(), 0);
     m_dirtyWords.assign(m_pixelTiles.SummaryWords(), 0);
     m_drawnPixels.assign(m_pixelTiles.Words(), 0);
@@ -384,6 +385,8 @@ bool CVectorDisplay::BoxDirty(const Corners& box) const {
     if (!m_anyPixelDirty) return false;
     const Corners c = ClipToFrame(box);
     if (c.right < c.left || c.bottom < c.top) return false;
+    if (!m_pixelTiles.AnyBlockMarked(c.left, c.top, c.right, c.bottom, m_dirtyWords.data()))
+        return false;
     return m_pixelTiles.ForEachMarkedTileOfBox(
         c.left, c.top, c.right, c.bottom, m_dirtyWords.data(),
         [this](size_t word, uint64_t mask, int, int) { return (m_dirtyPixels[word] & mask) != 0; });
@@ -574,7 +577,7 @@ void CVectorDisplay::EraseDrawnPixels(const Corners& box) {
             const size_t base = static_cast<size_t>(tileY) * stride + static_cast<size_t>(tileX);
             for (; bits; bits &= bits - 1) {
                 const int bit = std::countr_zero(bits);
-                const size_t i = base + static_cast<size_t>(bit >> 3) * stride + (bit & 7);
+                const size_t i = base + m_tileBitOffsets[bit];
                 const uint16_t pixel = m_backgroundIsBlack ? 0 : background[i];
                 frame[i] = pixel;
                 if (m_window32)

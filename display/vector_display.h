@@ -297,6 +297,7 @@ private:
 
     // The layout of the frame's pixel maps (8 x 8 pixels per word).
     platform::PixelTiles m_pixelTiles;
+    platform::TileBitOffsets m_tileBitOffsets;  // of the frame's rows
     // The frame pixels erased or written this frame (one bit per pixel).
     // While the window is known to hold an exact copy of the frame (from
     // the last full refresh on), presenting copies just those pixels: the

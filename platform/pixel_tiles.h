@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -107,6 +108,16 @@ public:
                                   [summary](size_t block) { return summary[block]; });
     }
 
+    // Whether `summary` marks any tile of a block that the box touches: a
+    // quick no for a box in blocks with nothing marked, before the tiles
+    // are looked at.
+    bool AnyBlockMarked(int left, int top, int right, int bottom, const uint64_t* summary) const {
+        for (int by = top >> 6; by <= bottom >> 6; ++by)
+            for (int bx = left >> 6; bx <= right >> 6; ++bx)
+                if (summary[static_cast<size_t>(by) * m_blocksPerRow + bx]) return true;
+        return false;
+    }
+
 private:
     // The walk of both: block by block, and in each block over the box's
     // tiles among those that tilesOf(block) has bits for, in the order of
@@ -148,6 +159,20 @@ private:
     int m_height = 0;
     int m_blocksPerRow = 0;
     int m_blockRows = 0;
+};
+
+// The offset of each pixel of a tile from the tile's top-left pixel, by
+// its bit, in a buffer of a given row stride: one look-up in place of
+// working out row * stride + column for every marked pixel.
+class TileBitOffsets {
+public:
+    explicit TileBitOffsets(size_t stride = 0) {
+        for (size_t bit = 0; bit < 64; ++bit) m_offsets[bit] = (bit >> 3) * stride + (bit & 7);
+    }
+    size_t operator[](int bit) const { return m_offsets[static_cast<size_t>(bit)]; }
+
+private:
+    std::array<size_t, 64> m_offsets{};
 };
 
 }  // namespace platform
