@@ -103,51 +103,35 @@ inline void Advance(Spot& s, const Move& m) {
     s.y += m.y;
 }
 
-// Writes the pixels of one routine, as RasterTarget::Store does, but
-// gathers the bookkeeping bits of the 8 x 8 tile being filled and writes
-// them out once the pixels move on to another tile (and at the end): a
-// line's pixels come several to each tile, so the maps are written, and the
-// tile's word found, once per tile instead of once per pixel. The writer
-// keeps its own copies of the target and the map layout: writes to pixels
-// and maps cannot change a local, so the compiler keeps them in registers
+// The bookkeeping bits of the 8 x 8 tile a writer is filling, written to
+// the maps once the pixels move on to another tile (and at the end): a
+// line's pixels come several to each tile, so the maps are written, and
+// the tile's word found, once per tile instead of once per pixel. It keeps
+// its own copies of the target and the map layout: writes to pixels and
+// maps cannot change a local, so the compiler keeps them in registers
 // instead of reloading them for every pixel.
-class CPixelWriter {
+class CTileMarks {
 public:
-    explicit CPixelWriter(const RasterTarget& target)
+    explicit CTileMarks(const RasterTarget& target)
         : m_target(target), m_tiles(target.tiles ? *target.tiles : platform::PixelTiles()) {}
-    ~CPixelWriter() { Flush(); }
-    CPixelWriter(const CPixelWriter&) = delete;
-    CPixelWriter& operator=(const CPixelWriter&) = delete;
+    ~CTileMarks() { Flush(); }
+    CTileMarks(const CTileMarks&) = delete;
+    CTileMarks& operator=(const CTileMarks&) = delete;
 
     const RasterTarget& Target() const { return m_target; }
 
-    void Store(const Spot& s, uint16_t value) {
-        Update(s, [value](uint16_t) { return value; });
-    }
-
-    // Sets the pixel to change(what it holds). When only dirty pixels are
-    // drawn, the pixel is read only once it is known to be one of them.
-    template <typename Change>
-    void Update(const Spot& s, Change change) {
-        if (!m_target.tiles) {
-            *s.p = change(*s.p);
-            return;
-        }
+    // Makes the tile of s the one being filled; true when it was another.
+    bool Enter(const Spot& s) {
         // Another tile when the position differs above its low three bits.
-        if (((s.x ^ m_tileX) | (s.y ^ m_tileY)) >> 3) {
-            Flush();
-            m_word = m_tiles.WordOf(s.x, s.y);
-            m_tileX = s.x;
-            m_tileY = s.y;
-            if (m_target.onlyDirty) m_dirtyBefore = m_target.DirtyBits(m_word);
-        }
-        const uint64_t bit = platform::PixelTiles::BitOf(s.x, s.y);
-        if (m_target.onlyDirty && !(m_dirtyBefore & bit)) return;
-        const uint16_t value = change(*s.p);
-        *s.p = value;
-        m_bits |= bit;
-        m_target.ShowInWindow(static_cast<size_t>(s.p - m_target.pixels), value);
+        if (!(((s.x ^ m_tileX) | (s.y ^ m_tileY)) >> 3)) return false;
+        Flush();
+        m_word = m_tiles.WordOf(s.x, s.y);
+        m_tileX = s.x;
+        m_tileY = s.y;
+        return true;
     }
+    size_t Word() const { return m_word; }
+    void Mark(uint64_t bit) { m_bits |= bit; }
 
 private:
     void Flush() {
@@ -163,7 +147,76 @@ private:
     int m_tileY = -8;
     size_t m_word = 0;
     uint64_t m_bits = 0;
+};
+
+// Writes the pixels of one routine, as RasterTarget::Store does, with the
+// bookkeeping gathered per tile (CTileMarks).
+class CPixelWriter {
+public:
+    explicit CPixelWriter(const RasterTarget& target) : m_marks(target) {}
+
+    const RasterTarget& Target() const { return m_marks.Target(); }
+
+    void Store(const Spot& s, uint16_t value) {
+        Update(s, [value](uint16_t) { return value; });
+    }
+
+    // Sets the pixel to change(what it holds). When only dirty pixels are
+    // drawn, the pixel is read only once it is known to be one of them.
+    template <typename Change>
+    void Update(const Spot& s, Change change) {
+        const RasterTarget& t = m_marks.Target();
+        if (!t.tiles) {
+            *s.p = change(*s.p);
+            return;
+        }
+        if (m_marks.Enter(s) && t.onlyDirty) m_dirtyBefore = t.DirtyBits(m_marks.Word());
+        const uint64_t bit = platform::PixelTiles::BitOf(s.x, s.y);
+        if (t.onlyDirty && !(m_dirtyBefore & bit)) return;
+        const uint16_t value = change(*s.p);
+        *s.p = value;
+        m_marks.Mark(bit);
+        t.ShowInWindow(static_cast<size_t>(s.p - t.pixels), value);
+    }
+
+private:
+    CTileMarks m_marks;
     uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
+};
+
+// Writes one value to every pixel a routine comes to, all of them, with the
+// bookkeeping of CPixelWriter, and to a window (never null) at the same
+// index. With no pixel to read or test, the window's pixel type fixed and
+// its value worked out once, the walk's loop keeps what it needs in
+// registers.
+template <typename WindowPixel>
+class CSolidWriter {
+public:
+    CSolidWriter(const RasterTarget& target, uint16_t value, WindowPixel* window)
+        : m_marks(target),
+          m_window(window),
+          m_value(value),
+          m_windowValue(static_cast<WindowPixel>(
+              sizeof(WindowPixel) == 4 ? platform::WidePixel(value) : value)) {}
+
+    void Store(const Spot& s) {
+        m_marks.Enter(s);
+        m_marks.Mark(platform::PixelTiles::BitOf(s.x, s.y));
+        *s.p = m_value;
+        m_window[s.p - m_marks.Target().pixels] = m_windowValue;
+    }
+
+private:
+    CTileMarks m_marks;
+    WindowPixel* const m_window;
+    const uint16_t m_value;
+    const WindowPixel m_windowValue;
+};
+
+template <typename WindowPixel>
+struct WriteSolid {
+    CSolidWriter<WindowPixel>& w;
+    void operator()(const Spot& s, uint16_t) const { w.Store(s); }
 };
 
 struct WritePixel {
@@ -438,6 +491,15 @@ void DrawNinePixelDot(const RasterTarget& t, int x, int y, uint32_t colour, Put 
     put(SpotAt(t, x + 1, y + 1), quarter);
 }
 
+// A Normal line drawn in full into the frame and a window of its row width.
+// Flattened: with the walk inlined the line's measures stay in registers.
+template <typename WindowPixel>
+[[gnu::flatten]] void DrawSolidLine(const RasterTarget& target, int x0, int y0, int x1, int y1,
+                                    uint32_t colour, WindowPixel* window) {
+    CSolidWriter<WindowPixel> w(target, ColourToPixel(colour), window);
+    DrawPlainLine(target, x0, y0, x1, y1, colour, WriteSolid<WindowPixel>{w}, false);
+}
+
 uint16_t ConvertShifted(uint32_t colour, int shift) {
     const int r = static_cast<int>(colour & 0xFF), g = static_cast<int>((colour >> 8) & 0xFF),
               b = static_cast<int>((colour >> 16) & 0xFF);
@@ -467,6 +529,16 @@ uint16_t AddPixels(uint16_t a, uint16_t b) {
 // Each routine draws through its own writer (see CPixelWriter).
 
 void DrawLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1, uint32_t colour) {
+    if (target.tiles && !target.onlyDirty) {
+        if (target.window32) {
+            DrawSolidLine(target, x0, y0, x1, y1, colour, target.window32);
+            return;
+        }
+        if (target.window16) {
+            DrawSolidLine(target, x0, y0, x1, y1, colour, target.window16);
+            return;
+        }
+    }
     CPixelWriter w(target);
     DrawPlainLine(w.Target(), x0, y0, x1, y1, colour, WritePixel{w}, false);
 }
