@@ -60,18 +60,21 @@ TEST(PixelTiles, LocateStaysExactForIndicesFarIntoALargePicture) {
     }
 }
 
-TEST(PixelTiles, ABoxVisitsExactlyItsPixelsInTheMarkedTiles) {
+TEST(PixelTiles, ABoxVisitsExactlyItsPixelsInTheMarkedTilesAndSeesItsMarkedBlocks) {
     const PixelTiles tiles(200, 150);
     struct Box {
         int left, top, right, bottom;
     };
-    // Every tile marked, none, or about half of them at random.
+    // Every tile marked, none, about half of them at random, or a single
+    // tile: the one at 72..79, 72..79, in block (1, 1).
     std::mt19937_64 rng(7);
     std::vector<uint64_t> all(tiles.SummaryWords(), ~uint64_t{0}), none(all.size(), 0), some;
     for (size_t i = 0; i < all.size(); ++i) some.push_back(rng());
+    std::vector<uint64_t> oneTile(all.size(), 0);
+    oneTile[tiles.WordOf(72, 72) / 64] = uint64_t{1} << (tiles.WordOf(72, 72) % 64);
     for (Box b : {Box{0, 0, 0, 0}, {3, 5, 3, 60}, {7, 7, 8, 8}, {1, 1, 198, 148}, {60, 10, 70, 140},
                   {199, 149, 199, 149}, {63, 63, 64, 64}}) {
-        for (const std::vector<uint64_t>* summary : {&all, &none, &some}) {
+        for (const std::vector<uint64_t>* summary : {&all, &none, &some, &oneTile}) {
             SCOPED_TRACE("box " + std::to_string(b.left) + "," + std::to_string(b.top) + " to " +
                          std::to_string(b.right) + "," + std::to_string(b.bottom));
             std::set<std::pair<int, int>> visited;
@@ -89,13 +92,17 @@ TEST(PixelTiles, ABoxVisitsExactlyItsPixelsInTheMarkedTiles) {
                     : tiles.ForEachMarkedTileOfBox(b.left, b.top, b.right, b.bottom,
                                                    summary->data(), visit);
             EXPECT_FALSE(stopped);
+            bool inMarkedBlock = false;  // some pixel of the box lies in one
             for (int y = 0; y < 150; ++y)
                 for (int x = 0; x < 200; ++x) {
                     const bool inBox = x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
                     const size_t word = tiles.WordOf(x, y);
                     const bool marked = ((*summary)[word / 64] >> (word % 64)) & 1;
                     ASSERT_EQ(visited.count({x, y}) == 1, inBox && marked) << x << "," << y;
+                    inMarkedBlock = inMarkedBlock || (inBox && (*summary)[word / 64] != 0);
                 }
+            EXPECT_EQ(tiles.AnyBlockMarked(b.left, b.top, b.right, b.bottom, summary->data()),
+                      inMarkedBlock);
         }
     }
     // A visit that answers true ends the walk.
