@@ -70,7 +70,7 @@ struct RasterTarget {
         drawn[word] |= bits;
         drawnWords[word >> 6] |= uint64_t{1} << (word & 63);
     }
-    // The same for `count` (at least 1) pixels in a row from `index` on.
+    // ShowInWindow for `count` (at least 1) pixels in a row from `index` on.
     void ShowRunInWindow(size_t index, const uint16_t* values, int count) const {
         if (window32) {
             uint32_t* out = window32 + index;
