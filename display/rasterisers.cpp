@@ -184,38 +184,55 @@ private:
     uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
 };
 
-// Writes one value to every pixel a routine comes to, all of them, with the
-// bookkeeping of CPixelWriter, and to a window (never null) at the same
-// index. With no pixel to read or test, the window's pixel type fixed and
-// its value worked out once, the walk's loop keeps what it needs in
-// registers.
-template <typename WindowPixel>
+// Writes one value to every pixel a routine comes to, with the bookkeeping
+// of CPixelWriter, and to a window (never null) at the same index. With
+// kOnlyDirty it writes only the pixels already marked dirty, as
+// CPixelWriter does for a vector drawn again. With no pixel to read, the
+// window's pixel type fixed and its value worked out once, the walk's loop
+// keeps what it needs in registers.
+//
+// The window pixel of frame pixel p, window + (p - pixels), lies at the
+// address of p times the ratio of the pixel sizes plus a constant: one
+// register and a scaled store per pixel, instead of two pointers and a
+// subtraction. (Unsigned address arithmetic: the constant may wrap.)
+template <typename WindowPixel, bool kOnlyDirty>
 class CSolidWriter {
 public:
     CSolidWriter(const RasterTarget& target, uint16_t value, WindowPixel* window)
         : m_marks(target),
-          m_window(window),
+          m_windowOffset(reinterpret_cast<uintptr_t>(window) -
+                         kSizeRatio * reinterpret_cast<uintptr_t>(target.pixels)),
           m_value(value),
           m_windowValue(static_cast<WindowPixel>(
               sizeof(WindowPixel) == 4 ? platform::WidePixel(value) : value)) {}
 
     void Store(const Spot& s) {
-        m_marks.Enter(s);
-        m_marks.Mark(platform::PixelTiles::BitOf(s.x, s.y));
+        const bool entered = m_marks.Enter(s);
+        const uint64_t bit = platform::PixelTiles::BitOf(s.x, s.y);
+        if constexpr (kOnlyDirty) {
+            if (entered) m_dirtyBefore = m_marks.Target().DirtyBits(m_marks.Word());
+            if (!(m_dirtyBefore & bit)) return;
+        }
+        m_marks.Mark(bit);
         *s.p = m_value;
-        m_window[s.p - m_marks.Target().pixels] = m_windowValue;
+        *reinterpret_cast<WindowPixel*>(m_windowOffset +
+                                        kSizeRatio * reinterpret_cast<uintptr_t>(s.p)) =
+            m_windowValue;
     }
 
 private:
+    static constexpr uintptr_t kSizeRatio = sizeof(WindowPixel) / sizeof(uint16_t);
+
     CTileMarks m_marks;
-    WindowPixel* const m_window;
+    const uintptr_t m_windowOffset;
     const uint16_t m_value;
     const WindowPixel m_windowValue;
+    uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
 };
 
-template <typename WindowPixel>
+template <typename WindowPixel, bool kOnlyDirty>
 struct WriteSolid {
-    CSolidWriter<WindowPixel>& w;
+    CSolidWriter<WindowPixel, kOnlyDirty>& w;
     void operator()(const Spot& s, uint16_t) const { w.Store(s); }
 };
 
@@ -491,13 +508,23 @@ void DrawNinePixelDot(const RasterTarget& t, int x, int y, uint32_t colour, Put 
     put(SpotAt(t, x + 1, y + 1), quarter);
 }
 
-// A Normal line drawn in full into the frame and a window of its row width.
-// Flattened: with the walk inlined the line's measures stay in registers.
-template <typename WindowPixel>
+// A Normal line drawn into the frame and a window of its row width, in full
+// or (kOnlyDirty) again at its dirty pixels. Flattened: with the walk
+// inlined the line's measures stay in registers.
+template <typename WindowPixel, bool kOnlyDirty>
 [[gnu::flatten]] void DrawSolidLine(const RasterTarget& target, int x0, int y0, int x1, int y1,
                                     uint32_t colour, WindowPixel* window) {
-    CSolidWriter<WindowPixel> w(target, ColourToPixel(colour), window);
-    DrawPlainLine(target, x0, y0, x1, y1, colour, WriteSolid<WindowPixel>{w}, false);
+    CSolidWriter<WindowPixel, kOnlyDirty> w(target, ColourToPixel(colour), window);
+    DrawPlainLine(target, x0, y0, x1, y1, colour, WriteSolid<WindowPixel, kOnlyDirty>{w}, false);
+}
+
+template <typename WindowPixel>
+void DrawNormalLineWithWindow(const RasterTarget& target, int x0, int y0, int x1, int y1,
+                              uint32_t colour, WindowPixel* window) {
+    if (target.onlyDirty)
+        DrawSolidLine<WindowPixel, true>(target, x0, y0, x1, y1, colour, window);
+    else
+        DrawSolidLine<WindowPixel, false>(target, x0, y0, x1, y1, colour, window);
 }
 
 uint16_t ConvertShifted(uint32_t colour, int shift) {
@@ -529,13 +556,13 @@ uint16_t AddPixels(uint16_t a, uint16_t b) {
 // Each routine draws through its own writer (see CPixelWriter).
 
 void DrawLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1, uint32_t colour) {
-    if (target.tiles && !target.onlyDirty) {
+    if (target.tiles) {
         if (target.window32) {
-            DrawSolidLine(target, x0, y0, x1, y1, colour, target.window32);
+            DrawNormalLineWithWindow(target, x0, y0, x1, y1, colour, target.window32);
             return;
         }
         if (target.window16) {
-            DrawSolidLine(target, x0, y0, x1, y1, colour, target.window16);
+            DrawNormalLineWithWindow(target, x0, y0, x1, y1, colour, target.window16);
             return;
         }
     }
