@@ -318,11 +318,15 @@ void CVectorDisplay::ClearLookup() {
     m_filledSlots.clear();
 }
 
+// A record goes into the first empty slot of its probes, and slots are only
+// emptied all together, so an empty slot ends the search: no record lies
+// beyond it.
 const DisplayVector* CVectorDisplay::FindInLookup(const DisplayVector& v) const {
     int slot = LookupSlot(v.x0, v.y0, v.x1, v.y1);
     for (int probe = 0; probe <= 10; ++probe) {
         const DisplayVector* record = m_lookup[slot];
-        if (record && record->x0 == v.x0 && record->y0 == v.y0 && record->x1 == v.x1 &&
+        if (!record) return nullptr;
+        if (record->x0 == v.x0 && record->y0 == v.y0 && record->x1 == v.x1 &&
             record->y1 == v.y1)
             return record;
         if (++slot == kDisplayListSize) slot = 0;
@@ -557,34 +561,60 @@ void CVectorDisplay::EraseRect(int left, int top, int width, int height) {
 }
 
 // Restores the drawn pixels inside the box; the others already show the
-// background.
+// background. A drawn pixel is restored without looking at it first:
+// should it already show the background, copying it on to the window is
+// harmless. The usual case, a black background and a 32-bit window, has a
+// loop of its own with both values fixed.
 void CVectorDisplay::EraseDrawnPixels(const Corners& box) {
     uint16_t* frame = m_frame.Pixels();
+    const platform::TileBitOffsets& offsets = m_tileBitOffsets;
+    if (m_backgroundIsBlack && m_window32) {
+        uint32_t* window = m_window32;
+        const uint32_t black = platform::WidePixel(0);
+        ForEachDrawnTileOfBox(box, [=, &offsets](size_t base, uint64_t bits) {
+            for (; bits; bits &= bits - 1) {
+                const size_t i = base + offsets[std::countr_zero(bits)];
+                frame[i] = 0;
+                window[i] = black;
+            }
+        });
+        return;
+    }
     const uint16_t* background = m_background.Pixels();
+    const bool black = m_backgroundIsBlack;
+    uint16_t* window16 = m_window16;
+    uint32_t* window32 = m_window32;
+    ForEachDrawnTileOfBox(box, [=, &offsets](size_t base, uint64_t bits) {
+        for (; bits; bits &= bits - 1) {
+            const size_t i = base + offsets[std::countr_zero(bits)];
+            const uint16_t pixel = black ? 0 : background[i];
+            frame[i] = pixel;
+            if (window32)
+                window32[i] = platform::WidePixel(pixel);
+            else if (window16)
+                window16[i] = pixel;
+        }
+    });
+}
+
+// Calls restore(index, bits) for each tile of the box with drawn pixels in
+// it, with the frame index of the tile's top-left pixel and the drawn bits
+// inside the box, after clearing them from the drawn map and marking them
+// dirty.
+template <typename Restore>
+void CVectorDisplay::ForEachDrawnTileOfBox(const Corners& box, Restore restore) {
     const size_t stride = static_cast<size_t>(m_frameWidth);
     m_pixelTiles.ForEachMarkedTileOfBox(
         box.left, box.top, box.right, box.bottom, m_drawnWords.data(),
         [&](size_t word, uint64_t mask, int tileX, int tileY) {
-            uint64_t bits = m_drawnPixels[word] & mask;
+            const uint64_t drawn = m_drawnPixels[word];
+            const uint64_t bits = drawn & mask;
             if (!bits) return false;
-            m_drawnPixels[word] &= ~bits;
-            if (!m_drawnPixels[word]) m_drawnWords[word >> 6] &= ~(uint64_t{1} << (word & 63));
+            m_drawnPixels[word] = drawn & ~bits;
+            if (drawn == bits) m_drawnWords[word >> 6] &= ~(uint64_t{1} << (word & 63));
             m_anyPixelDirty = true;
-            // A drawn pixel is restored without looking at it first: should
-            // it already show the background, copying it on to the window is
-            // harmless.
             MarkDirty(word, bits);
-            const size_t base = static_cast<size_t>(tileY) * stride + static_cast<size_t>(tileX);
-            for (; bits; bits &= bits - 1) {
-                const int bit = std::countr_zero(bits);
-                const size_t i = base + m_tileBitOffsets[bit];
-                const uint16_t pixel = m_backgroundIsBlack ? 0 : background[i];
-                frame[i] = pixel;
-                if (m_window32)
-                    m_window32[i] = platform::WidePixel(pixel);
-                else if (m_window16)
-                    m_window16[i] = pixel;
-            }
+            restore(static_cast<size_t>(tileY) * stride + static_cast<size_t>(tileX), bits);
             return false;
         });
 }

@@ -231,6 +231,8 @@ private:
     void EraseList(const DisplayVector* list, const MappedVector* mapped, int dotExtent);
     void EraseRect(int left, int top, int width, int height);
     void EraseDrawnPixels(const Corners& box);
+    template <typename Restore>
+    void ForEachDrawnTileOfBox(const Corners& box, Restore restore);
     void MarkDirty(size_t word, uint64_t bits) {
         m_dirtyPixels[word] |= bits;
         m_dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);

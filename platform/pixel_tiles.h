@@ -166,13 +166,15 @@ private:
 // working out row * stride + column for every marked pixel.
 class TileBitOffsets {
 public:
+    // A stride of up to 2^28 pixels: every offset fits in 32 bits.
     explicit TileBitOffsets(size_t stride = 0) {
-        for (size_t bit = 0; bit < 64; ++bit) m_offsets[bit] = (bit >> 3) * stride + (bit & 7);
+        for (uint32_t bit = 0; bit < 64; ++bit)
+            m_offsets[bit] = (bit >> 3) * static_cast<uint32_t>(stride) + (bit & 7);
     }
-    size_t operator[](int bit) const { return m_offsets[static_cast<size_t>(bit)]; }
+    size_t operator[](int bit) const { return m_offsets[static_cast<unsigned>(bit) & 63]; }
 
 private:
-    std::array<size_t, 64> m_offsets{};
+    std::array<uint32_t, 64> m_offsets{};
 };
 
 }  // namespace platform
