@@ -24,15 +24,6 @@ SurfaceRect UniteRects(const SurfaceRect& a, const SurfaceRect& b) {
     return {left, top, right - left, bottom - top};
 }
 
-SurfaceRect ClipRect(const SurfaceRect& rect, int width, int height) {
-    const int left = std::max(rect.left, 0);
-    const int top = std::max(rect.top, 0);
-    const int right = std::min(rect.Right(), width);
-    const int bottom = std::min(rect.Bottom(), height);
-    if (right <= left || bottom <= top) return {};
-    return {left, top, right - left, bottom - top};
-}
-
 // ---------------------------------------------------------------------------
 // Pixel memory
 
@@ -302,6 +293,21 @@ CWindowSurface::CUpdate::DirectPixels CWindowSurface::CUpdate::Direct() {
 
 void CWindowSurface::CUpdate::MarkChanged(const SurfaceRect* rects, size_t count) {
     const int width = m_surface.m_width, height = m_surface.m_height;
+    std::vector<SurfaceRect>& changed = m_surface.m_changed;
+    const size_t start = changed.size();
+    if (start + count <= kMaxChangedRects) {
+        // All of them fit: clipped straight into the list.
+        changed.resize(start + count);
+        SurfaceRect* const first = changed.data() + start;
+        SurfaceRect* out = first;
+        for (size_t i = 0; i < count; ++i) {
+            *out = ClipRect(rects[i], width, height);
+            if (!out->IsEmpty()) ++out;
+        }
+        changed.resize(start + static_cast<size_t>(out - first));
+        m_changed = m_changed || out != first;
+        return;
+    }
     bool any = false;
     for (size_t i = 0; i < count; ++i) {
         const SurfaceRect r = ClipRect(rects[i], width, height);

@@ -30,6 +30,7 @@
 //   a Qt painter; headless and in tests the built-in bitmap font is used.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,7 +57,14 @@ struct SurfaceRect {
 // The smallest rectangle holding both (an empty one holds nothing).
 SurfaceRect UniteRects(const SurfaceRect& a, const SurfaceRect& b);
 // The part of `rect` inside 0, 0, width, height (empty when none).
-SurfaceRect ClipRect(const SurfaceRect& rect, int width, int height);
+inline SurfaceRect ClipRect(const SurfaceRect& rect, int width, int height) {
+    const int left = std::max(rect.left, 0);
+    const int top = std::max(rect.top, 0);
+    const int right = std::min(rect.Right(), width);
+    const int bottom = std::min(rect.Bottom(), height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
 
 // Pixel conversions. A colour is a 32-bit 0x00BBGGRR value (Windows COLORREF).
 constexpr uint32_t MakeColour(int red, int green, int blue) {
