@@ -511,11 +511,21 @@ void DrawNinePixelDot(const RasterTarget& t, int x, int y, uint32_t colour, Put 
 // A Normal line drawn into the frame and a window of its row width, in full
 // or (kOnlyDirty) again at its dirty pixels. Flattened: with the walk
 // inlined the line's measures stay in registers.
+//
+// The pixels are those of DrawPlainLine. With one value everywhere their
+// order does not matter, so the start is left to the walk's first step and
+// the far end comes after the walk, beside its last pixel: the writer then
+// enters each tile once instead of going to the far end's tile and back.
 template <typename WindowPixel, bool kOnlyDirty>
 [[gnu::flatten]] void DrawSolidLine(const RasterTarget& target, int x0, int y0, int x1, int y1,
                                     uint32_t colour, WindowPixel* window) {
-    CSolidWriter<WindowPixel, kOnlyDirty> w(target, ColourToPixel(colour), window);
-    DrawPlainLine(target, x0, y0, x1, y1, colour, WriteSolid<WindowPixel, kOnlyDirty>{w}, false);
+    const uint16_t c5 = ColourToPixel(colour);
+    CSolidWriter<WindowPixel, kOnlyDirty> w(target, c5, window);
+    const WriteSolid<WindowPixel, kOnlyDirty> put{w};
+    const LineFrame f = MakeFrame(x0, y0, x1, y1);
+    if (DrawSpecialCase(target, f, c5, put)) return;
+    DrawPlainInterior(target, f, c5, put, false);
+    put(SpotAt(target, f.x1, f.y1), c5);
 }
 
 template <typename WindowPixel>
