@@ -24,6 +24,23 @@
 
 namespace platform {
 
+// The masks of a tile's columns (rows) from c on and up to c, by c: a box's
+// masks are two look-ups each instead of variable shifts.
+struct TileMasks {
+    std::array<uint64_t, 8> columnsFrom, columnsTo, rowsFrom, rowsTo;
+};
+constexpr TileMasks MakeTileMasks() {
+    TileMasks m{};
+    for (int c = 0; c < 8; ++c) {
+        m.columnsFrom[c] = ((0xFFu << c) & 0xFFu) * 0x0101010101010101u;
+        m.columnsTo[c] = (0xFFu >> (7 - c)) * 0x0101010101010101u;
+        m.rowsFrom[c] = ~uint64_t{0} << (8 * c);
+        m.rowsTo[c] = ~uint64_t{0} >> (8 * (7 - c));
+    }
+    return m;
+}
+inline constexpr TileMasks kTileMasks = MakeTileMasks();
+
 class PixelTiles {
 public:
     PixelTiles() = default;
@@ -80,14 +97,14 @@ public:
     // The bits of one tile that lie in columns c0..c1 (0..7, inclusive) of
     // every row.
     static uint64_t ColumnMask(int c0, int c1) {
-        return ((0xFFu << c0) & (0xFFu >> (7 - c1)) & 0xFFu) * 0x0101010101010101u;
+        return kTileMasks.columnsFrom[c0 & 7] & kTileMasks.columnsTo[c1 & 7];
     }
 
     // The bits of one tile that lie in rows r0..r1 (0..7, inclusive). A
     // summary word lays out its block's tiles the same way (tile (tx, ty)
     // is bit 8 ty + tx), so the two masks also pick a rectangle of tiles.
     static uint64_t RowMask(int r0, int r1) {
-        return (~uint64_t{0} << (8 * r0)) & (~uint64_t{0} >> (8 * (7 - r1)));
+        return kTileMasks.rowsFrom[r0 & 7] & kTileMasks.rowsTo[r1 & 7];
     }
 
     // Calls visit(word, mask, tileX, tileY) for every tile that the box
