@@ -516,10 +516,19 @@ int CVectorDisplay::MapList(const DisplayVector* list, MappedVector* out) {
     return n;
 }
 
+// Erasing restores the background, so the boxes may go in any order. They
+// go from the last to the first: a list keeps its objects in much the same
+// order from frame to frame, and drawing runs from the first, so the first
+// objects' boxes are erased just before they are drawn again nearby, while
+// the frame's and the window's lines there are still in the cache.
 void CVectorDisplay::EraseList(const DisplayVector* list, const MappedVector* mapped,
                                int dotExtent) {
-    for (const DisplayVector* v = list; !v->isEnd; ++v, ++mapped) {
-        const int px0 = mapped->px0, py0 = mapped->py0, px1 = mapped->px1, py1 = mapped->py1;
+    int count = 0;
+    while (!list[count].isEnd) ++count;
+    for (int i = count - 1; i >= 0; --i) {
+        const DisplayVector* v = list + i;
+        const MappedVector* m = mapped + i;
+        const int px0 = m->px0, py0 = m->py0, px1 = m->px1, py1 = m->py1;
         int left = std::min(px0, px1), top = std::min(py0, py1);
         int width = std::abs(px1 - px0) + 1, height = std::abs(py1 - py0) + 1;
         if (v->isDot) {
