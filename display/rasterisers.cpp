@@ -613,7 +613,7 @@ void DrawEnlargedDot(CPixelWriter& w, int x, int y, uint32_t colour) {
 void AddGlowToDirtyPixels(const RasterTarget& t, int from, int to, int y, uint16_t glow) {
     t.tiles->ForEachMarkedTileOfBox(
         from, y, to, y, t.dirtyWords, [&](size_t word, uint64_t bits, int tileX, int) {
-            uint64_t wanted = t.dirty[word] & bits;
+            uint64_t wanted = t.Dirty(word) & bits;
             if (!wanted) return false;
             t.MarkWritten(word, wanted);
             for (; wanted; wanted &= wanted - 1) {

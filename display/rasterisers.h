@@ -23,19 +23,22 @@ namespace display {
 
 // The buffer a rasteriser draws into. The renderer may also hand in two bit
 // maps of the frame (platform::PixelTiles layout, laid out by `tiles`) that
-// the routines keep for it: `dirty` gets the bit of every pixel they write,
-// and `drawn` the same bits, kept until the pixel is erased again. Each map
-// has a summary with one bit per word of it (`dirtyWords`, `drawnWords`),
-// set along with the word's bits. With a window of the frame's own
-// row width (16- or 32-bit pixels), each pixel written goes there too.
+// the routines keep for it: the dirty map gets the bit of every pixel they
+// write, and the drawn map the same bits, kept until the pixel is erased
+// again. The two lie side by side in `marks`, word by word (word w of the
+// dirty map at marks[2 w], of the drawn map at marks[2 w + 1]): they are
+// mostly read and written together, and a tile's words of both then share
+// a cache line. Each map has a summary with one bit per word of it
+// (`dirtyWords`, `drawnWords`), set along with the word's bits. With a
+// window of the frame's own row width (16- or 32-bit pixels), each pixel
+// written goes there too.
 struct RasterTarget {
     uint16_t* pixels = nullptr;
     int frameWidth = 0;   // also the row stride in pixels
     int frameHeight = 0;
     const platform::PixelTiles* tiles = nullptr;
-    uint64_t* dirty = nullptr;
+    uint64_t* marks = nullptr;
     uint64_t* dirtyWords = nullptr;
-    uint64_t* drawn = nullptr;
     uint64_t* drawnWords = nullptr;
     uint16_t* window16 = nullptr;
     uint32_t* window32 = nullptr;
@@ -60,14 +63,17 @@ struct RasterTarget {
     // The dirty bits of one word of the map, read only when the word's bit
     // in `dirtyWords` says it has any: that summary stays in the cache, the
     // map does not.
-    uint64_t DirtyBits(size_t word) const { return MayBeDirty(word) ? dirty[word] : 0; }
+    uint64_t DirtyBits(size_t word) const { return MayBeDirty(word) ? Dirty(word) : 0; }
+    // Word `word` of each map.
+    uint64_t& Dirty(size_t word) const { return marks[2 * word]; }
+    uint64_t& Drawn(size_t word) const { return marks[2 * word + 1]; }
     // Whether a word of the dirty map may have bits: its summary bit.
     bool MayBeDirty(size_t word) const { return (dirtyWords[word >> 6] >> (word & 63)) & 1; }
     // The bookkeeping of Store for some bits of one word of the maps.
     void MarkWritten(size_t word, uint64_t bits) const {
-        dirty[word] |= bits;
+        Dirty(word) |= bits;
         dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);
-        drawn[word] |= bits;
+        Drawn(word) |= bits;
         drawnWords[word >> 6] |= uint64_t{1} << (word & 63);
     }
     // ShowInWindow for `count` (at least 1) pixels in a row from `index` on.

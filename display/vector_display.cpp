@@ -236,7 +236,7 @@ void CVectorDisplay::ClearDirtyPixels() {
         uint64_t words = m_dirtyWords[group];
         m_dirtyWords[group] = 0;
         while (words) {
-            m_dirtyPixels[group * 64 + static_cast<size_t>(std::countr_zero(words))] = 0;
+            DirtyWord(group * 64 + static_cast<size_t>(std::countr_zero(words))) = 0;
             words &= words - 1;
         }
     }
@@ -245,9 +245,8 @@ void CVectorDisplay::ClearDirtyPixels() {
 void CVectorDisplay::ResetPixelMaps() {
     m_pixelTiles = platform::PixelTiles(std::max(m_frame.Width(), 1), std::max(m_frame.Height(), 1));
     m_tileBitOffsets = platform::TileBitOffsets(static_cast<size_t>(m_frameWidth));
-    m_dirtyPixels.assign(m_pixelTiles.Words(), 0);
+    m_pixelMarks.assign(2 * m_pixelTiles.Words(), 0);
     m_dirtyWords.assign(m_pixelTiles.SummaryWords(), 0);
-    m_drawnPixels.assign(m_pixelTiles.Words(), 0);
     m_drawnWords.assign(m_pixelTiles.SummaryWords(), 0);
     m_frameMatchesBackground = false;
     m_frameHoldsPrevious = false;
@@ -393,7 +392,7 @@ bool CVectorDisplay::BoxDirty(const Corners& box) const {
         return false;
     return m_pixelTiles.ForEachMarkedTileOfBox(
         c.left, c.top, c.right, c.bottom, m_dirtyWords.data(),
-        [this](size_t word, uint64_t mask, int, int) { return (m_dirtyPixels[word] & mask) != 0; });
+        [this](size_t word, uint64_t mask, int, int) { return (DirtyWord(word) & mask) != 0; });
 }
 
 // ---------------------------------------------------------------------------
@@ -616,10 +615,11 @@ void CVectorDisplay::ForEachDrawnTileOfBox(const Corners& box, Restore restore) 
     m_pixelTiles.ForEachMarkedTileOfBox(
         box.left, box.top, box.right, box.bottom, m_drawnWords.data(),
         [&](size_t word, uint64_t mask, int tileX, int tileY) {
-            const uint64_t drawn = m_drawnPixels[word];
+            uint64_t& drawnWord = DrawnWord(word);
+            const uint64_t drawn = drawnWord;
             const uint64_t bits = drawn & mask;
             if (!bits) return false;
-            m_drawnPixels[word] = drawn & ~bits;
+            drawnWord = drawn & ~bits;
             if (drawn == bits) m_drawnWords[word >> 6] &= ~(uint64_t{1} << (word & 63));
             m_anyPixelDirty = true;
             MarkDirty(word, bits);
@@ -827,10 +827,9 @@ bool CVectorDisplay::NoPixelDrawn() const {
 }
 
 void CVectorDisplay::DrawCurrentList(const RenderSettings& q, bool mayKeep) {
-    const RasterTarget target{m_frame.Pixels(),    m_frameWidth,         m_frameHeight,
-                              &m_pixelTiles,       m_dirtyPixels.data(), m_dirtyWords.data(),
-                              m_drawnPixels.data(), m_drawnWords.data(), m_window16,
-                              m_window32};
+    const RasterTarget target{m_frame.Pixels(),   m_frameWidth,        m_frameHeight,
+                              &m_pixelTiles,      m_pixelMarks.data(), m_dirtyWords.data(),
+                              m_drawnWords.data(), m_window16,          m_window32};
     // A vector that stayed is drawn again only where something was erased
     // or written under it before it this frame; elsewhere its own pixels
     // are still there.
@@ -890,7 +889,7 @@ void CVectorDisplay::Present(platform::CWindowSurface::CUpdate& update, Presenti
     if (presenting == Presenting::kAlong)
         ClearDirtyPixels();
     else
-        update.CopyMarkedPixelsUnrecorded(m_frame, m_dirtyPixels.data(), m_dirtyWords.data());
+        update.CopyMarkedPixelsUnrecorded(m_frame, m_pixelMarks.data(), 2, m_dirtyWords.data());
 }
 
 }  // namespace display

@@ -234,7 +234,7 @@ private:
     template <typename Restore>
     void ForEachDrawnTileOfBox(const Corners& box, Restore restore);
     void MarkDirty(size_t word, uint64_t bits) {
-        m_dirtyPixels[word] |= bits;
+        DirtyWord(word) |= bits;
         m_dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);
     }
     void ResetPixelMaps();
@@ -300,23 +300,29 @@ private:
     // The layout of the frame's pixel maps (8 x 8 pixels per word).
     platform::PixelTiles m_pixelTiles;
     platform::TileBitOffsets m_tileBitOffsets;  // of the frame's rows
-    // The frame pixels erased or written this frame (one bit per pixel).
-    // While the window is known to hold an exact copy of the frame (from
-    // the last full refresh on), presenting copies just those pixels: the
-    // presented boxes then show the frame exactly as if each box had been
-    // copied whole, for far fewer pixels. An unchanged vector with none of
-    // these inside its box still has its own pixels.
-    std::vector<uint64_t> m_dirtyPixels;
-    std::vector<uint64_t> m_dirtyWords;  // one bit per word of m_dirtyPixels
+    // Two maps of the frame, one bit per pixel, side by side word by word
+    // (see RasterTarget), and their summaries.
+    //
+    // The dirty map: the frame pixels erased or written this frame. While
+    // the window is known to hold an exact copy of the frame (from the last
+    // full refresh on), presenting copies just those pixels: the presented
+    // boxes then show the frame exactly as if each box had been copied
+    // whole, for far fewer pixels. An unchanged vector with none of these
+    // inside its box still has its own pixels.
+    //
+    // The drawn map: pixels drawn since the frame last equalled the
+    // background there; while m_frameMatchesBackground holds, every other
+    // pixel equals the background, so erasing needs to look at these only.
+    std::vector<uint64_t> m_pixelMarks;
+    uint64_t& DirtyWord(size_t word) { return m_pixelMarks[2 * word]; }
+    uint64_t& DrawnWord(size_t word) { return m_pixelMarks[2 * word + 1]; }
+    uint64_t DirtyWord(size_t word) const { return m_pixelMarks[2 * word]; }
+    std::vector<uint64_t> m_dirtyWords;  // one bit per word of the dirty map
     bool m_anyPixelDirty = false;        // none is, from the start of Render till then
     // The window's pixels while Render writes them along with the frame's.
     uint16_t* m_window16 = nullptr;
     uint32_t* m_window32 = nullptr;
-    // Pixels drawn since the frame last equalled the background there; while
-    // m_frameMatchesBackground holds, every other pixel equals the
-    // background, so erasing needs to look at these only.
-    std::vector<uint64_t> m_drawnPixels;
-    // One bit per word of m_drawnPixels, set while the word has any bit set.
+    // One bit per word of the drawn map, set while the word has any bit set.
     std::vector<uint64_t> m_drawnWords;
     bool m_frameMatchesBackground = false;
     bool m_backgroundIsBlack = false;  // no backdrop: erasing writes 0

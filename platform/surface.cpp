@@ -207,11 +207,12 @@ void CWindowSurface::CUpdate::Copy(const uint16_t* source, int sourceWidth, int 
 
 namespace {
 
-// Calls copy(block, word, bits) for every word of `marks` that `groups`
-// points at and that holds set bits, and clears both. Group g covers the
-// 64 words of block g.
+// Calls copy(block, word, bits) for every word of `marks` (word w at
+// marks[w * stride]) that `groups` points at and that holds set bits, and
+// clears both. Group g covers the 64 words of block g.
 template <typename Copy>
-void ForEachMarkedWord(uint64_t* marks, uint64_t* groups, size_t groupCount, Copy copy) {
+void ForEachMarkedWord(uint64_t* marks, size_t stride, uint64_t* groups, size_t groupCount,
+                       Copy copy) {
     for (size_t group = 0; group < groupCount; ++group) {
         uint64_t words = groups[group];
         if (!words) continue;
@@ -219,8 +220,8 @@ void ForEachMarkedWord(uint64_t* marks, uint64_t* groups, size_t groupCount, Cop
         while (words) {
             const size_t word = group * 64 + static_cast<size_t>(std::countr_zero(words));
             words &= words - 1;
-            const uint64_t bits = marks[word];
-            marks[word] = 0;
+            const uint64_t bits = marks[word * stride];
+            marks[word * stride] = 0;
             if (bits) copy(group, word, bits);
         }
     }
@@ -229,7 +230,8 @@ void ForEachMarkedWord(uint64_t* marks, uint64_t* groups, size_t groupCount, Cop
 }  // namespace
 
 void CWindowSurface::CUpdate::CopyMarkedPixelsUnrecorded(const CMemorySurface& source,
-                                                         uint64_t* marks, uint64_t* markGroups) {
+                                                         uint64_t* marks, size_t markStride,
+                                                         uint64_t* markGroups) {
     CWindowSurface& w = m_surface;
     if (!source.IsValid()) return;
     const PixelTiles tiles(source.Width(), source.Height());
@@ -270,14 +272,14 @@ void CWindowSurface::CUpdate::CopyMarkedPixelsUnrecorded(const CMemorySurface& s
     };
     if (w.m_bitsPerPixel == 16) {
         uint16_t* to = w.m_pixels16.data();
-        ForEachMarkedWord(marks, markGroups, tiles.SummaryWords(),
+        ForEachMarkedWord(marks, markStride, markGroups, tiles.SummaryWords(),
                           [&](size_t block, size_t word, uint64_t bits) {
                               copyTile(block, word, bits,
                                        [to](size_t at, uint16_t pixel) { to[at] = pixel; });
                           });
     } else {
         uint32_t* to = w.m_pixels32.data();
-        ForEachMarkedWord(marks, markGroups, tiles.SummaryWords(),
+        ForEachMarkedWord(marks, markStride, markGroups, tiles.SummaryWords(),
                           [&](size_t block, size_t word, uint64_t bits) {
                               copyTile(block, word, bits,
                                        [to](size_t at, uint16_t pixel) { to[at] = WidePixel(pixel); });

@@ -208,11 +208,12 @@ public:
         void MarkChanged(const SurfaceRect* rects, size_t count);
         // Copies the pixels of `source` whose bit is set in `marks` to the
         // same place, and clears the marks. `marks` is a PixelTiles map of
-        // the source (one bit per pixel in 8 x 8 tiles); `markGroups` has
-        // one bit per word of `marks`, set for every word that may hold a
-        // set bit. Pixels outside the window are left out.
+        // the source (one bit per pixel in 8 x 8 tiles), word w of it at
+        // marks[w * markStride]; `markGroups` has one bit per word of the
+        // map, set for every word that may hold a set bit. Pixels outside
+        // the window are left out.
         void CopyMarkedPixelsUnrecorded(const CMemorySurface& source, uint64_t* marks,
-                                        uint64_t* markGroups);
+                                        size_t markStride, uint64_t* markGroups);
         // The window's own pixels, for a drawer that writes them itself
         // while the update holds the lock (one of the two pointers is set,
         // by the depth; rows of `width` pixels). It reports what it changed

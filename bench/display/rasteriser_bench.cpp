@@ -35,14 +35,14 @@ constexpr Box kCorner = {40, 40, 320, 240};
 struct Frame {
     std::vector<uint16_t> pixels = std::vector<uint16_t>(size_t{kWidth} * kHeight);
     platform::PixelTiles tiles{kWidth, kHeight};
-    std::vector<uint64_t> changed = std::vector<uint64_t>(tiles.Words());
+    // The changed and drawn maps side by side, as RasterTarget has them.
+    std::vector<uint64_t> marks = std::vector<uint64_t>(2 * tiles.Words());
     std::vector<uint64_t> changedWords = std::vector<uint64_t>(tiles.SummaryWords());
-    std::vector<uint64_t> drawn = std::vector<uint64_t>(changed.size());
     std::vector<uint64_t> drawnWords = std::vector<uint64_t>(changedWords.size());
 
     display::RasterTarget Target() {
-        return {pixels.data(),  kWidth,         kHeight,    &tiles,
-                changed.data(), changedWords.data(), drawn.data(), drawnWords.data()};
+        return {pixels.data(), kWidth,         kHeight,        &tiles,
+                marks.data(),  changedWords.data(), drawnWords.data()};
     }
     // Clears the pixels of a box and their bits. Row by row: one large
     // fill may bypass the cache, and the renderer's frame stays cached
@@ -54,8 +54,8 @@ struct Frame {
         }
         tiles.ForEachTileOfBox(box.left, box.top, box.left + box.width - 1,
                                box.top + box.height - 1, [&](size_t word, uint64_t, int, int) {
-                                   changed[word] = 0;
-                                   drawn[word] = 0;
+                                   marks[2 * word] = 0;
+                                   marks[2 * word + 1] = 0;
                                    return false;
                                });
         std::fill(changedWords.begin(), changedWords.end(), 0);

@@ -526,7 +526,8 @@ struct BookkeptFrame {
     int width, height;
     std::vector<uint16_t> pixels;
     platform::PixelTiles tiles;
-    std::vector<uint64_t> changed, changedWords, drawn, drawnWords;
+    // The changed and drawn maps side by side, as RasterTarget has them.
+    std::vector<uint64_t> marks, changedWords, drawnWords;
     bool onlyChanged = false;
 
     BookkeptFrame(int w, int h)
@@ -534,20 +535,20 @@ struct BookkeptFrame {
           height(h),
           pixels(static_cast<size_t>(w) * h),
           tiles(w, h),
-          changed(tiles.Words()),
+          marks(2 * tiles.Words()),
           changedWords(tiles.SummaryWords()),
-          drawn(changed.size()),
           drawnWords(changedWords.size()) {}
+    uint64_t& Changed(size_t word) { return marks[2 * word]; }
     RasterTarget Target() {
-        RasterTarget t{pixels.data(),  width,       height,      &tiles, changed.data(),
-                       changedWords.data(), drawn.data(), drawnWords.data()};
+        RasterTarget t{pixels.data(), width,       height,       &tiles,
+                       marks.data(),  changedWords.data(), drawnWords.data()};
         t.onlyDirty = onlyChanged;
         return t;
     }
     bool operator==(const BookkeptFrame& other) const {
         return width == other.width && height == other.height && pixels == other.pixels &&
-               changed == other.changed && changedWords == other.changedWords &&
-               drawn == other.drawn && drawnWords == other.drawnWords;
+               marks == other.marks && changedWords == other.changedWords &&
+               drawnWords == other.drawnWords;
     }
 };
 
@@ -564,9 +565,8 @@ void FillAlike(std::mt19937& rng, BookkeptFrame& a, BookkeptFrame& b) {
     const size_t from = rng() % a.pixels.size();
     const size_t count = std::min<size_t>(rng() % 400, a.pixels.size() - from);
     std::fill_n(a.pixels.begin() + from, count, (rng() & 1) ? 0x7FFF : 0);
-    std::fill(a.changed.begin(), a.changed.end(), 0);
+    std::fill(a.marks.begin(), a.marks.end(), 0);
     std::fill(a.changedWords.begin(), a.changedWords.end(), 0);
-    std::fill(a.drawn.begin(), a.drawn.end(), 0);
     std::fill(a.drawnWords.begin(), a.drawnWords.end(), 0);
     a.onlyChanged = rng() % 3 == 0;
     if (a.onlyChanged) {
@@ -574,12 +574,12 @@ void FillAlike(std::mt19937& rng, BookkeptFrame& a, BookkeptFrame& b) {
         // Some words wholly clear or set, the rest a quarter of their bits;
         // in half the frames most words are clear, as where little changed.
         const int clearEighths = rng() % 2 == 0 ? 6 : 1;
-        for (size_t word = 0; word < a.changed.size(); ++word) {
+        for (size_t word = 0; word < a.tiles.Words(); ++word) {
             const int kind = static_cast<int>(rng() % 8);
-            a.changed[word] = kind < clearEighths    ? 0
+            a.Changed(word) = kind < clearEighths    ? 0
                               : kind == clearEighths ? ~uint64_t{0}
                                                      : random64() & random64();
-            if (a.changed[word]) a.changedWords[word >> 6] |= uint64_t{1} << (word & 63);
+            if (a.Changed(word)) a.changedWords[word >> 6] |= uint64_t{1} << (word & 63);
         }
     }
     b = a;

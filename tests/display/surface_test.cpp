@@ -121,7 +121,7 @@ TEST(WindowSurface, EveryPixelValueReachesA32BitWindowWidenedInWholeCopiesAndMar
     marked.ClearChanges();
     {
         CWindowSurface::CUpdate update(marked);
-        update.CopyMarkedPixelsUnrecorded(source, marks.bits.data(), marks.groups.data());
+        update.CopyMarkedPixelsUnrecorded(source, marks.bits.data(), 1, marks.groups.data());
     }
     EXPECT_TRUE(marks.Clear());
     EXPECT_TRUE(marked.PendingChanges().empty());  // the caller reports what it presents
@@ -152,7 +152,7 @@ TEST(WindowSurface, MarkedPixelsGoToTheirPlaceInWindowsOfOtherSizes) {
                     if (marked(x, y)) marks.Mark(x, y);
             {
                 CWindowSurface::CUpdate update(window);
-                update.CopyMarkedPixelsUnrecorded(source, marks.bits.data(), marks.groups.data());
+                update.CopyMarkedPixelsUnrecorded(source, marks.bits.data(), 1, marks.groups.data());
             }
             EXPECT_TRUE(marks.Clear());
             for (int y = 0; y < h; ++y)
