@@ -120,15 +120,22 @@ public:
 
     const RasterTarget& Target() const { return m_target; }
 
-    // Makes the tile of s the one being filled; true when it was another.
-    bool Enter(const Spot& s) {
-        // Another tile when the position differs above its low three bits.
-        if (!(((s.x ^ m_tileX) | (s.y ^ m_tileY)) >> 3)) return false;
-        Flush();
-        m_word = m_tiles.WordOf(s.x, s.y);
-        m_tileX = s.x;
-        m_tileY = s.y;
-        return true;
+    // Makes the tile of s the one being filled and returns the bit of s in
+    // it; `entered` tells whether that tile was another.
+    uint64_t Enter(const Spot& s, bool& entered) {
+        // The column and row of s in the tile being filled: another tile
+        // when either lies outside 0..7.
+        int column = s.x - m_tileX, row = s.y - m_tileY;
+        entered = ((column | row) & ~7) != 0;
+        if (entered) {
+            Flush();
+            m_word = m_tiles.WordOf(s.x, s.y);
+            m_tileX = s.x & ~7;
+            m_tileY = s.y & ~7;
+            column = s.x & 7;
+            row = s.y & 7;
+        }
+        return uint64_t{1} << (row * 8 + column);
     }
     size_t Word() const { return m_word; }
     void Mark(uint64_t bit) { m_bits |= bit; }
@@ -141,8 +148,8 @@ private:
 
     const RasterTarget m_target;
     const platform::PixelTiles m_tiles;
-    // The tile being filled: a pixel of it (-8 before the first, which no
-    // pixel matches), its word and the bits not written out yet.
+    // The tile being filled: its top-left pixel (-8 before the first, which
+    // no pixel's tile has), its word and the bits not written out yet.
     int m_tileX = -8;
     int m_tileY = -8;
     size_t m_word = 0;
@@ -170,8 +177,9 @@ public:
             *s.p = change(*s.p);
             return;
         }
-        if (m_marks.Enter(s) && t.onlyDirty) m_dirtyBefore = t.DirtyBits(m_marks.Word());
-        const uint64_t bit = platform::PixelTiles::BitOf(s.x, s.y);
+        bool entered;
+        const uint64_t bit = m_marks.Enter(s, entered);
+        if (entered && t.onlyDirty) m_dirtyBefore = t.DirtyBits(m_marks.Word());
         if (t.onlyDirty && !(m_dirtyBefore & bit)) return;
         const uint16_t value = change(*s.p);
         *s.p = value;
@@ -207,8 +215,8 @@ public:
               sizeof(WindowPixel) == 4 ? platform::WidePixel(value) : value)) {}
 
     void Store(const Spot& s) {
-        const bool entered = m_marks.Enter(s);
-        const uint64_t bit = platform::PixelTiles::BitOf(s.x, s.y);
+        bool entered;
+        const uint64_t bit = m_marks.Enter(s, entered);
         if constexpr (kOnlyDirty) {
             if (entered) m_dirtyBefore = m_marks.Target().DirtyBits(m_marks.Word());
             if (!(m_dirtyBefore & bit)) return;
