@@ -662,16 +662,18 @@ void CVectorDisplay::CopyPresentedBoxes(platform::CWindowSurface::CUpdate& updat
     }
 }
 
-// Notes the box of every vector of a list, `margin` pixels wider and taller,
-// as presented.
-void CVectorDisplay::NotePresentedBoxes(const DisplayVector* list, const MappedVector* mapped,
-                                        int dotExtent, int blitQuality, int margin) {
-    for (const DisplayVector* v = list; !v->isEnd; ++v, ++mapped) {
-        platform::SurfaceRect box = PresentedBox(*v, *mapped, dotExtent, blitQuality);
-        box.width += margin;
-        box.height += margin;
-        m_presentedBoxes.push_back(box);
+// Writes the box of each of the `count` vectors of a list, `margin` pixels
+// wider and taller, as presented, to `out`; returns the end.
+platform::SurfaceRect* CVectorDisplay::NotePresentedBoxes(const DisplayVector* list,
+                                                          const MappedVector* mapped, int count,
+                                                          int dotExtent, int blitQuality,
+                                                          int margin, platform::SurfaceRect* out) {
+    for (int i = 0; i < count; ++i, ++out) {
+        *out = PresentedBox(list[i], mapped[i], dotExtent, blitQuality);
+        out->width += margin;
+        out->height += margin;
     }
+    return out;
 }
 
 CVectorDisplay::RenderSettings CVectorDisplay::ReadRenderSettings() const {
@@ -727,13 +729,14 @@ void CVectorDisplay::Render() {
     const bool mayKeep = MayKeepUnchanged(q);
     std::fill_n(m_matchedPrevious.begin(), CurrentListLength() + 1, -1);
     m_anyPixelDirty = false;
-    MapList(m_currentList, m_mappedCurrent.get());
+    m_mappedCurrentCount = MapList(m_currentList, m_mappedCurrent.get());
 
     // Erase what went.
     const ErasePlan erase = PlanErase(q, mayKeep);
-    MapList(erase.list, m_mappedErase.get());
+    m_mappedEraseCount = MapList(erase.list, m_mappedErase.get());
     EraseList(erase.list, m_mappedErase.get(), q.dotExtent);
-    if (erase.presented != erase.list) MapList(erase.presented, m_mappedErase.get());
+    if (erase.presented != erase.list)
+        m_mappedEraseCount = MapList(erase.presented, m_mappedErase.get());
     // After erasing every previous box, a frame with no drawn pixel left
     // shows only what this list draws.
     const bool showsList = q.translucent && m_frameMatchesBackground && !m_plainAlgorithm &&
@@ -882,9 +885,12 @@ void CVectorDisplay::Present(platform::CWindowSurface::CUpdate& update, Presenti
     // restores one column and row more than an erase box presents; the
     // reported boxes include them, so a painter of the reported boxes shows
     // every pixel the window got.
-    m_presentedBoxes.clear();
-    NotePresentedBoxes(m_currentList, m_mappedCurrent.get(), q.dotExtent, q.blitQuality, 0);
-    NotePresentedBoxes(eraseList, m_mappedErase.get(), q.dotExtent, q.blitQuality, 1);
+    m_presentedBoxes.resize(static_cast<size_t>(m_mappedCurrentCount + m_mappedEraseCount));
+    platform::SurfaceRect* end =
+        NotePresentedBoxes(m_currentList, m_mappedCurrent.get(), m_mappedCurrentCount, q.dotExtent,
+                           q.blitQuality, 0, m_presentedBoxes.data());
+    NotePresentedBoxes(eraseList, m_mappedErase.get(), m_mappedEraseCount, q.dotExtent,
+                       q.blitQuality, 1, end);
     update.MarkChanged(m_presentedBoxes.data(), m_presentedBoxes.size());
     if (presenting == Presenting::kAlong)
         ClearDirtyPixels();

@@ -226,8 +226,10 @@ private:
                                               int dotExtent, int blitQuality);
     void CopyPresentedBoxes(platform::CWindowSurface::CUpdate& update, const DisplayVector* list,
                             const MappedVector* mapped, int dotExtent, int blitQuality) const;
-    void NotePresentedBoxes(const DisplayVector* list, const MappedVector* mapped, int dotExtent,
-                            int blitQuality, int margin);
+    platform::SurfaceRect* NotePresentedBoxes(const DisplayVector* list,
+                                              const MappedVector* mapped, int count,
+                                              int dotExtent, int blitQuality, int margin,
+                                              platform::SurfaceRect* out);
     void EraseList(const DisplayVector* list, const MappedVector* mapped, int dotExtent);
     void EraseRect(int left, int top, int width, int height);
     void EraseDrawnPixels(const Corners& box);
@@ -327,6 +329,9 @@ private:
     bool m_frameMatchesBackground = false;
     bool m_backgroundIsBlack = false;  // no backdrop: erasing writes 0
     std::vector<platform::SurfaceRect> m_presentedBoxes;
+    // How many vectors MapList mapped last into m_mappedCurrent and m_mappedErase.
+    int m_mappedCurrentCount = 0;
+    int m_mappedEraseCount = 0;
     bool m_windowInSync = false;
     uint64_t m_syncedGeneration = 0;
 
