@@ -48,7 +48,13 @@ int LookupSlot(int x0, int y0, int x1, int y1) {
     u ^= static_cast<uint32_t>(x1);
     uint32_t h = ((u & 0xFF) << 9) | ((u >> 7) & 0x1FE);
     h ^= 2u * static_cast<uint32_t>(y1);
-    return static_cast<int>(h % kDisplayListSize);
+    // h modulo 8191 = 2^13 - 1: as 2^13 leaves 1, the bits from the 13th on
+    // fold down onto the low ones. Twice brings h under 8191 + 65, and one
+    // subtraction finishes.
+    static_assert(kDisplayListSize == (1 << 13) - 1);
+    h = (h & 0x1FFF) + (h >> 13);
+    h = (h & 0x1FFF) + (h >> 13);
+    return static_cast<int>(h >= 0x1FFF ? h - 0x1FFF : h);
 }
 
 CVectorDisplay::CVectorDisplay()
@@ -501,17 +507,27 @@ void CVectorDisplay::BuildMapTables() {
 
 int CVectorDisplay::MapList(const DisplayVector* list, MappedVector* out) {
     BuildMapTables();
-    auto mapX = [this](int x) {
+    // The tables through locals: as far as the compiler knows, MapX and
+    // MapY (for coordinates beyond the tables) could change the members, so
+    // these would be read again for every coordinate.
+    const int* const xTable = m_mapXTable.data();
+    const int* const yTable = m_mapYTable.data();
+    auto mapX = [this, xTable](int x) {
         const uint32_t at = static_cast<uint32_t>(x + kMapTableHalf);
-        return at < 2u * kMapTableHalf ? m_mapXTable[at] : MapX(x);
+        return at < 2u * kMapTableHalf ? xTable[at] : MapX(x);
     };
-    auto mapY = [this](int y) {
+    auto mapY = [this, yTable](int y) {
         const uint32_t at = static_cast<uint32_t>(y + kMapTableHalf);
-        return at < 2u * kMapTableHalf ? m_mapYTable[at] : MapY(y);
+        return at < 2u * kMapTableHalf ? yTable[at] : MapY(y);
     };
     int n = 0;
-    for (const DisplayVector* v = list; !v->isEnd; ++v, ++n)
-        out[n] = {mapX(v->x0), mapY(v->y0), mapX(v->x1), mapY(v->y1)};
+    for (const DisplayVector* v = list; !v->isEnd; ++v, ++n) {
+        MappedVector& m = out[n];
+        m.px0 = mapX(v->x0);
+        m.py0 = mapY(v->y0);
+        m.px1 = mapX(v->x1);
+        m.py1 = mapY(v->y1);
+    }
     return n;
 }
 

@@ -69,6 +69,14 @@ TEST(LookupSlot, HashOfTheEndpoints) {
     const uint32_t u = 0xFFFFFFFFu;  // t = 0, XOR x1 = -1
     const uint32_t h = (((u & 0xFF) << 9) | ((u >> 7) & 0x1FE)) ^ (2u * 7u);
     EXPECT_EQ(LookupSlot(0, 0, -1, 7), static_cast<int>(h % 8191u));
+    // With the other coordinates 0 the hash is 2 * y1: the modulo around
+    // each multiple of 8191 and at the ends of the range.
+    std::vector<int> ys = {INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 1, -1};
+    for (int64_t k = 0; k <= 2 * 262144; k += 997)
+        for (int d = -2; d <= 2; ++d) ys.push_back(static_cast<int>((k * 8191 + d) / 2));
+    for (const int y1 : ys)
+        EXPECT_EQ(LookupSlot(0, 0, 0, y1), static_cast<int>((2u * static_cast<uint32_t>(y1)) % 8191u))
+            << y1;
 }
 
 TEST_F(RenderTest, LayoutRoundsTheWidthUpToEvenAndComputesTheScales) {
