@@ -396,6 +396,13 @@ bool CVectorDisplay::BoxDirty(const Corners& box) const {
     if (c.right < c.left || c.bottom < c.top) return false;
     if (!m_pixelTiles.AnyBlockMarked(c.left, c.top, c.right, c.bottom, m_dirtyWords.data()))
         return false;
+    return AnyTileDirty(c);
+}
+
+// The rest of BoxDirty for a box (inside the frame) in blocks with dirty
+// tiles. Kept out of line: inlined, its walk would make every call save
+// and restore registers, most of which end at the quick no before it.
+[[gnu::noinline]] bool CVectorDisplay::AnyTileDirty(const Corners& c) const {
     return m_pixelTiles.ForEachMarkedTileOfBox(
         c.left, c.top, c.right, c.bottom, m_dirtyWords.data(),
         [this](size_t word, uint64_t mask, int, int) { return (DirtyWord(word) & mask) != 0; });

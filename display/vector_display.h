@@ -251,6 +251,7 @@ private:
     void MarkKeepCandidates(int dotExtent);
     void MarkBoxDirty(const Corners& box);
     bool BoxDirty(const Corners& box) const;
+    bool AnyTileDirty(const Corners& box) const;
     void InsertIntoLookup(DisplayVector* record);
     void ClearLookup();
     void RefreshWindowFromBackground();
