@@ -305,10 +305,11 @@ int CVectorDisplay::CurrentListLength() const {
 }
 
 void CVectorDisplay::InsertIntoLookup(DisplayVector* record) {
+    DisplayVector** const table = m_lookup.get();
     int slot = LookupSlot(record->x0, record->y0, record->x1, record->y1);
-    for (int probe = 0; probe < 10 && m_lookup[slot]; ++probe)
+    for (int probe = 0; probe < 10 && table[slot]; ++probe)
         if (++slot == kDisplayListSize) slot = 0;
-    m_lookup[slot] = record;
+    table[slot] = record;
     m_filledSlots.push_back(slot);
 }
 

@@ -49,6 +49,7 @@ public:
         : m_width(width),
           m_height(height),
           m_blocksPerRow((width + 63) / 64),
+          m_blockRowWords(static_cast<size_t>(m_blocksPerRow) * 64),
           m_blockRows((height + 63) / 64) {}
 
     int Width() const { return m_width; }
@@ -61,9 +62,12 @@ public:
     size_t SummaryWords() const { return Blocks(); }
 
     // The word and bit of pixel (x, y).
+    // (The block's first word, 64 (by * BlocksPerRow() + bx), is
+    // by * 64 BlocksPerRow() + (x & ~63); the tile's row in it, 8 ((y >> 3)
+    // & 7), is y & 0x38.)
     size_t WordOf(int x, int y) const {
-        return (static_cast<size_t>(y >> 6) * m_blocksPerRow + static_cast<size_t>(x >> 6)) * 64 +
-               static_cast<size_t>(((y >> 3) & 7) * 8 + ((x >> 3) & 7));
+        return static_cast<size_t>(y >> 6) * m_blockRowWords +
+               static_cast<size_t>((x & ~63) + (y & 0x38) + ((x >> 3) & 7));
     }
     static uint64_t BitOf(int x, int y) { return uint64_t{1} << (((y & 7) << 3) | (x & 7)); }
 
@@ -175,6 +179,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_blocksPerRow = 0;
+    size_t m_blockRowWords = 0;  // words of a row of blocks
     int m_blockRows = 0;
 };
 
