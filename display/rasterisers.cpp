@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 namespace display {
@@ -110,6 +111,10 @@ inline void Advance(Spot& s, const Move& m) {
 // its own copies of the target and the map layout: writes to pixels and
 // maps cannot change a local, so the compiler keeps them in registers
 // instead of reloading them for every pixel.
+//
+// With kErasing the bits are of drawn pixels that were erased, and go to
+// the maps as such (RasterTarget::MarkErased).
+template <bool kErasing = false>
 class CTileMarks {
 public:
     explicit CTileMarks(const RasterTarget& target)
@@ -142,7 +147,12 @@ public:
 
 private:
     void Flush() {
-        if (m_bits) m_target.MarkWritten(m_word, m_bits);
+        if (m_bits) {
+            if constexpr (kErasing)
+                m_target.MarkErased(m_word, m_bits);
+            else
+                m_target.MarkWritten(m_word, m_bits);
+        }
         m_bits = 0;
     }
 
@@ -188,8 +198,72 @@ public:
     }
 
 private:
-    CTileMarks m_marks;
+    CTileMarks<> m_marks;
     uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
+};
+
+// Erases the drawn pixels among those a routine comes to (see
+// EraseLineNormal), whatever value the routine hands over, in the frame and
+// in a window of its row width with pixels of type WindowPixel (or none,
+// for NoWindow), which it finds as CSolidWriter does.
+struct NoWindow {};
+
+template <typename WindowPixel>
+class CEraseWriter {
+public:
+    CEraseWriter(const RasterTarget& target, WindowPixel* window)
+        : m_marks(target),
+          m_windowOffset(reinterpret_cast<uintptr_t>(window) -
+                         kSizeRatio * reinterpret_cast<uintptr_t>(target.pixels)),
+          m_background(target.background),
+          m_black(ToWindow(0)) {}
+
+    const RasterTarget& Target() const { return m_marks.Target(); }
+
+    void Erase(const Spot& s) {
+        bool entered;
+        const uint64_t bit = m_marks.Enter(s, entered);
+        if (entered) m_drawnBefore = m_marks.Target().DrawnBits(m_marks.Word());
+        if (!(m_drawnBefore & bit)) return;
+        m_marks.Mark(bit);
+        uint16_t pixel = 0;
+        WindowPixel windowPixel = m_black;
+        if (m_background) {
+            pixel = m_background[s.p - m_marks.Target().pixels];
+            windowPixel = ToWindow(pixel);
+        }
+        *s.p = pixel;
+        if constexpr (!std::is_same_v<WindowPixel, NoWindow>)
+            *reinterpret_cast<WindowPixel*>(m_windowOffset +
+                                            kSizeRatio * reinterpret_cast<uintptr_t>(s.p)) =
+                windowPixel;
+    }
+
+private:
+    static constexpr uintptr_t kSizeRatio = sizeof(WindowPixel) == 4 ? 2 : 1;
+    static WindowPixel ToWindow(uint16_t pixel) {
+        if constexpr (std::is_same_v<WindowPixel, uint32_t>)
+            return platform::WidePixel(pixel);
+        else if constexpr (std::is_same_v<WindowPixel, uint16_t>)
+            return pixel;
+        else
+            return {};
+    }
+
+    CTileMarks<true> m_marks;
+    const uintptr_t m_windowOffset;
+    const uint16_t* const m_background;
+    const WindowPixel m_black;
+    uint64_t m_drawnBefore = 0;  // the tile's drawn bits when it was entered
+};
+
+template <typename WindowPixel>
+struct ErasePixel {
+    CEraseWriter<WindowPixel>& w;
+    template <typename Value>
+    void operator()(const Spot& s, Value) const {
+        w.Erase(s);
+    }
 };
 
 // Writes one value to every pixel a routine comes to, with the bookkeeping
@@ -231,7 +305,7 @@ public:
 private:
     static constexpr uintptr_t kSizeRatio = sizeof(WindowPixel) / sizeof(uint16_t);
 
-    CTileMarks m_marks;
+    CTileMarks<> m_marks;
     const uintptr_t m_windowOffset;
     const uint16_t m_value;
     const WindowPixel m_windowValue;
@@ -609,12 +683,12 @@ void DrawLineAntiAliasedTranslucent(const RasterTarget& target, int x0, int y0, 
 
 namespace {
 
-void DrawEnlargedDot(CPixelWriter& w, int x, int y, uint32_t colour) {
-    const RasterTarget& t = w.Target();
+template <typename Put>
+void DrawEnlargedDot(const RasterTarget& t, int x, int y, uint32_t colour, Put put) {
     const uint16_t c5 = ColourToPixel(colour);
-    w.Store(SpotAt(t, x - 1, y), c5);
-    w.Store(SpotAt(t, x, y - 1), c5);
-    w.Store(SpotAt(t, x, y), c5);
+    put(SpotAt(t, x - 1, y), c5);
+    put(SpotAt(t, x, y - 1), c5);
+    put(SpotAt(t, x, y), c5);
 }
 
 // Adds the glow to the dirty pixels of columns from..to of a row.
@@ -642,7 +716,7 @@ void DrawDotNormal(const RasterTarget& t, int x, int y, uint32_t colour) {
 
 void DrawDotEnlarged(const RasterTarget& target, int x, int y, uint32_t colour) {
     CPixelWriter w(target);
-    DrawEnlargedDot(w, x, y, colour);
+    DrawEnlargedDot(w.Target(), x, y, colour, WritePixel{w});
 }
 
 void DrawDotAntiAliased(const RasterTarget& target, int x, int y, uint32_t colour) {
@@ -694,7 +768,52 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
                                       });
         }
     }
-    DrawEnlargedDot(w, x, y, colour);
+    DrawEnlargedDot(t, x, y, colour, WritePixel{w});
+}
+
+namespace {
+
+// Calls erase(writer, put) with the eraser for the target's window.
+template <typename Erase>
+void WithEraser(const RasterTarget& target, Erase erase) {
+    if (target.window32) {
+        CEraseWriter<uint32_t> w(target, target.window32);
+        erase(w.Target(), ErasePixel<uint32_t>{w});
+    } else if (target.window16) {
+        CEraseWriter<uint16_t> w(target, target.window16);
+        erase(w.Target(), ErasePixel<uint16_t>{w});
+    } else {
+        CEraseWriter<NoWindow> w(target, nullptr);
+        erase(w.Target(), ErasePixel<NoWindow>{w});
+    }
+}
+
+}  // namespace
+
+// Flattened, as DrawSolidLine: the walks keep their measures in registers.
+[[gnu::flatten]] void EraseLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1) {
+    WithEraser(target, [&](const RasterTarget& t, auto put) {
+        DrawPlainLine(t, x0, y0, x1, y1, 0, put, false);
+    });
+}
+
+[[gnu::flatten]] void EraseLineAntiAliased(const RasterTarget& target, int x0, int y0, int x1,
+                                           int y1) {
+    WithEraser(target, [&](const RasterTarget& t, auto put) {
+        DrawAntiAliasedLine(t, x0, y0, x1, y1, 0, put, put);
+    });
+}
+
+void EraseDotNormal(const RasterTarget& target, int x, int y) {
+    WithEraser(target, [&](const RasterTarget& t, auto put) { put(SpotAt(t, x, y), 0); });
+}
+
+void EraseDotEnlarged(const RasterTarget& target, int x, int y) {
+    WithEraser(target, [&](const RasterTarget& t, auto put) { DrawEnlargedDot(t, x, y, 0, put); });
+}
+
+void EraseDotAntiAliased(const RasterTarget& target, int x, int y) {
+    WithEraser(target, [&](const RasterTarget& t, auto put) { DrawNinePixelDot(t, x, y, 0, put); });
 }
 
 void CGlowMask::Build(int radius) {

@@ -45,6 +45,8 @@ struct RasterTarget {
     // Redrawing a vector that has not changed: only its pixels that are
     // already marked dirty are written, the others still show it.
     bool onlyDirty = false;
+    // For the Erase routines: what lies under the frame (black where null).
+    const uint16_t* background = nullptr;
 
     void Store(uint16_t& pixel, uint16_t value) const {
         if (!tiles) {
@@ -64,6 +66,10 @@ struct RasterTarget {
     // in `dirtyWords` says it has any: that summary stays in the cache, the
     // map does not.
     uint64_t DirtyBits(size_t word) const { return MayBeDirty(word) ? Dirty(word) : 0; }
+    // The same for the drawn map.
+    uint64_t DrawnBits(size_t word) const {
+        return (drawnWords[word >> 6] >> (word & 63)) & 1 ? Drawn(word) : 0;
+    }
     // Word `word` of each map.
     uint64_t& Dirty(size_t word) const { return marks[2 * word]; }
     uint64_t& Drawn(size_t word) const { return marks[2 * word + 1]; }
@@ -75,6 +81,14 @@ struct RasterTarget {
         dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);
         Drawn(word) |= bits;
         drawnWords[word >> 6] |= uint64_t{1} << (word & 63);
+    }
+    // The bookkeeping of erasing drawn pixels: no longer drawn, but dirty.
+    void MarkErased(size_t word, uint64_t bits) const {
+        const uint64_t drawn = Drawn(word) & ~bits;
+        Drawn(word) = drawn;
+        if (!drawn) drawnWords[word >> 6] &= ~(uint64_t{1} << (word & 63));
+        Dirty(word) |= bits;
+        dirtyWords[word >> 6] |= uint64_t{1} << (word & 63);
     }
     // ShowInWindow for `count` (at least 1) pixels in a row from `index` on.
     void ShowRunInWindow(size_t index, const uint16_t* values, int count) const {
@@ -150,5 +164,16 @@ void DrawDotAntiAliased(const RasterTarget& target, int x, int y, uint32_t colou
 void DrawDotAntiAliasedTranslucent(const RasterTarget& target, int x, int y, uint32_t colour);
 void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, int y,
                     uint32_t colour);
+
+// Erasing what a routine that writes without adding drew: every pixel the
+// routine of the same name would write, and that the drawn map marks, gets
+// the background back (in the frame and the window) and is marked dirty
+// instead of drawn. The other pixels are left alone. For a frame whose
+// pixels that are not marked drawn show the background.
+void EraseLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1);
+void EraseLineAntiAliased(const RasterTarget& target, int x0, int y0, int x1, int y1);
+void EraseDotNormal(const RasterTarget& target, int x, int y);
+void EraseDotEnlarged(const RasterTarget& target, int x, int y);
+void EraseDotAntiAliased(const RasterTarget& target, int x, int y);
 
 }  // namespace display

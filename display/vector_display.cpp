@@ -365,6 +365,7 @@ CVectorDisplay::Corners CVectorDisplay::ClipToFrame(Corners c) const {
 // the start; vectors that are drawn mark their pixels as they go.
 void CVectorDisplay::MarkKeepCandidates(int dotExtent) {
     int32_t lastCandidate = -1;
+    m_undrawnMatch = false;
     for (const DisplayVector* v = m_currentList; !v->isEnd; ++v) {
         const int index = static_cast<int>(v - m_currentList);
         const int32_t previous = m_matchedPrevious[index];
@@ -375,6 +376,7 @@ void CVectorDisplay::MarkKeepCandidates(int dotExtent) {
         } else if (v->value == 0) {
             const MappedVector& m = m_mappedCurrent[index];
             MarkBoxDirty(DrawnBox(m.px0, m.py0, m.px1, m.py1, v->isDot, dotExtent));
+            if (previous != -1) m_undrawnMatch = true;
         }
     }
 }
@@ -491,6 +493,7 @@ void CVectorDisplay::BuildEraseList(bool additiveDots) {
             out->y0 = v->y0;
             out->x1 = v->x1;
             out->y1 = v->y1;
+            out->value = v->value;
             out->isDot = v->isDot;
             out->isEnd = 0;
             ++out;
@@ -539,8 +542,8 @@ int CVectorDisplay::MapList(const DisplayVector* list, MappedVector* out) {
     return n;
 }
 
-// Erasing restores the background, so the boxes may go in any order. They
-// go from the last to the first: a list keeps its objects in much the same
+// Erasing restores the background, so the boxes (or, in EraseOwnPixels,
+// the vectors) may go in any order. They go from the last to the first: a list keeps its objects in much the same
 // order from frame to frame, and drawing runs from the first, so the first
 // objects' boxes are erased just before they are drawn again nearby, while
 // the frame's and the window's lines there are still in the cache.
@@ -757,19 +760,20 @@ void CVectorDisplay::Render() {
 
     // Erase what went.
     const ErasePlan erase = PlanErase(q, mayKeep);
-    m_mappedEraseCount = MapList(erase.list, m_mappedErase.get());
-    EraseList(erase.list, m_mappedErase.get(), q.dotExtent);
-    if (erase.presented != erase.list)
-        m_mappedEraseCount = MapList(erase.presented, m_mappedErase.get());
-    // After erasing every previous box, a frame with no drawn pixel left
-    // shows only what this list draws.
-    const bool showsList = q.translucent && m_frameMatchesBackground && !m_plainAlgorithm &&
-                           (mayKeep || NoPixelDrawn());
-
     // Which vectors may be left as they are: those that stayed with their
     // value, in their order, with no pixel inside their box erased, written
     // by a vector drawn before them, or left over by a vector not drawn.
     if (mayKeep && !q.translucent) MarkKeepCandidates(q.dotExtent);
+    m_mappedEraseCount = MapList(erase.list, m_mappedErase.get());
+    const bool eraseOwnPixels = ErasesOwnPixels(q, mayKeep);
+    if (eraseOwnPixels)
+        EraseOwnPixels(erase.list, m_mappedErase.get(), q);
+    else
+        EraseList(erase.list, m_mappedErase.get(), q.dotExtent);
+    if (erase.presented != erase.list)
+        m_mappedEraseCount = MapList(erase.presented, m_mappedErase.get());
+    const bool showsList = WillShowList(q, mayKeep);
+
     DrawCurrentList(q, mayKeep);
     m_frameHoldsPrevious = true;
     m_frameShowsList = showsList;
@@ -784,6 +788,70 @@ void CVectorDisplay::Render() {
     } else {
         ClearDirtyPixels();
     }
+}
+
+// Whether the frame will show just this list over the background, once it
+// is drawn (see m_frameShowsList). Asked after erasing. A frame with no
+// drawn pixel left will; so will one that showed the previous list, when
+// whatever that list drew and this one does not draw was erased: in the
+// translucent modes every changed box is, and in the others every vector
+// that went is, while no vector stays undrawn over its old pixels.
+bool CVectorDisplay::WillShowList(const RenderSettings& q, bool mayKeep) const {
+    if (!m_frameMatchesBackground || m_plainAlgorithm) return false;
+    if (q.translucent) return mayKeep || NoPixelDrawn();
+    if (q.additiveDots) return false;
+    return (mayKeep && m_frameShowsList && !m_undrawnMatch) || NoPixelDrawn();
+}
+
+// Whether erasing may restore just the pixels the vectors that went drew
+// themselves, instead of every drawn pixel inside their boxes. That gives
+// the same picture when the frame shows just the previous list (drawn at
+// these settings) and every routine writes without adding: a drawn pixel
+// in a box that no vector that went drew belongs to a vector that is drawn
+// again this frame, and keeps its value unless a vector drawn after that
+// one there writes it. (One that stayed is drawn again where anything
+// under it was erased or written first, as in the boxes' case.)
+bool CVectorDisplay::ErasesOwnPixels(const RenderSettings& q, bool mayKeep) const {
+    return mayKeep && !q.translucent && !q.additiveDots && m_frameShowsList && !m_undrawnMatch &&
+           m_frameMatchesBackground && !m_plainAlgorithm;
+}
+
+// Erases the pixels each vector of the list drew (see ErasesOwnPixels),
+// found by the erasing twin of the routine that drew it.
+void CVectorDisplay::EraseOwnPixels(const DisplayVector* list, const MappedVector* mapped,
+                                    const RenderSettings& q) {
+    RasterTarget t = FrameTarget();
+    t.background = m_backgroundIsBlack ? nullptr : m_background.Pixels();
+    int count = 0;
+    while (!list[count].isEnd) ++count;
+    for (int i = count - 1; i >= 0; --i) {  // last first, as in EraseList
+        const DisplayVector* v = list + i;
+        if (v->value == 0) continue;
+        int sx = mapped[i].px0, sy = mapped[i].py0, ex = mapped[i].px1, ey = mapped[i].py1;
+        if (!ClipLine(sx, sy, ex, ey)) continue;
+        m_anyPixelDirty = true;
+        if (!v->isDot) {
+            if (q.vectorQuality == kLineAntiAliased)
+                EraseLineAntiAliased(t, sx, sy, ex, ey);
+            else
+                EraseLineNormal(t, sx, sy, ex, ey);
+            continue;
+        }
+        // (The dots that add to what lies under them are never erased so.)
+        switch (q.dotQuality) {
+            case kDotEnlarged: EraseDotEnlarged(t, ex, ey); break;
+            case kDotAntiAliased: EraseDotAntiAliased(t, ex, ey); break;
+            default: EraseDotNormal(t, ex, ey); break;
+        }
+    }
+}
+
+// The frame, its maps and the window pixels (when written along) for the
+// routines.
+RasterTarget CVectorDisplay::FrameTarget() {
+    return {m_frame.Pixels(),    m_frameWidth,        m_frameHeight,
+            &m_pixelTiles,       m_pixelMarks.data(), m_dirtyWords.data(),
+            m_drawnWords.data(), m_window16,          m_window32};
 }
 
 // Whether vectors that stayed may be left as they are this frame: the frame
@@ -854,9 +922,7 @@ bool CVectorDisplay::NoPixelDrawn() const {
 }
 
 void CVectorDisplay::DrawCurrentList(const RenderSettings& q, bool mayKeep) {
-    const RasterTarget target{m_frame.Pixels(),   m_frameWidth,        m_frameHeight,
-                              &m_pixelTiles,      m_pixelMarks.data(), m_dirtyWords.data(),
-                              m_drawnWords.data(), m_window16,          m_window32};
+    const RasterTarget target = FrameTarget();
     // A vector that stayed is drawn again only where something was erased
     // or written under it before it this frame; elsewhere its own pixels
     // are still there.

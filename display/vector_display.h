@@ -213,6 +213,11 @@ private:
         const DisplayVector* presented;  // reported to the window as erased
     };
     bool MayKeepUnchanged(const RenderSettings& q) const;
+    bool WillShowList(const RenderSettings& q, bool mayKeep) const;
+    bool ErasesOwnPixels(const RenderSettings& q, bool mayKeep) const;
+    void EraseOwnPixels(const DisplayVector* list, const MappedVector* mapped,
+                        const RenderSettings& q);
+    RasterTarget FrameTarget();
     ErasePlan PlanErase(const RenderSettings& q, bool mayKeep);
     RenderSettings ReadRenderSettings() const;
     Presenting ChoosePresenting(platform::CWindowSurface::CUpdate& update);
@@ -359,9 +364,14 @@ private:
     uint64_t m_listGeneration = 0;      // lists begun
     uint64_t m_renderedGeneration = 0;  // m_listGeneration at the last Render
     // The frame shows the previous list drawn over the background and
-    // nothing else: every drawn pixel lies on one of its vectors (kept
-    // through the translucent modes, where vectors add to what they lie on).
+    // nothing else: every drawn pixel lies on one of its vectors, and shows
+    // the last one drawn there (kept through the translucent modes, where
+    // vectors add to what they lie on, and through the others while every
+    // routine writes without adding).
     bool m_frameShowsList = false;
+    // This frame: a vector is not drawn (value 0) where a previous one with
+    // its ends was, whose pixels then stay (MarkKeepCandidates).
+    bool m_undrawnMatch = false;
     std::vector<uint8_t> m_standsForPrevious;  // per previous record: a kept candidate stands for it
     int m_lastVectorQuality = -1;
     int m_lastDotQuality = -1;

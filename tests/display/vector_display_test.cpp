@@ -459,6 +459,28 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     core::g_appSettings.SetDefaults();
 }
 
+// The renderer and the plain algorithm side by side, on 320 x 240 windows
+// over a black background.
+struct FastAndPlain {
+    std::vector<uint8_t> memory = std::vector<uint8_t>(65536, 0);
+    CWindowSurface fastWindow{32, 320, 240}, plainWindow{32, 320, 240};
+    CListDisplay fast, plain;
+
+    FastAndPlain() {
+        plain.m_plainAlgorithm = true;
+        for (auto [display, window] : {std::pair{&fast, &fastWindow}, {&plain, &plainWindow}}) {
+            EXPECT_TRUE(display->Create(memory.data(), window, {0, 0, 320, 240}, 1024, 768));
+            display->Layout({0, 0, 320, 240});
+            display->SetBackdrop(false, "");
+        }
+    }
+    bool SamePixels() const {
+        const auto& a = fast.Frame();
+        const auto& b = plain.Frame();
+        return std::equal(a.Pixels(), a.Pixels() + a.Width() * a.Height(), b.Pixels());
+    }
+};
+
 // A list rendered twice, or one begun and never rendered, leaves the
 // frame out of step with the previous list; the shortcuts must notice.
 TEST(RenderShortcutsOutOfStep, ARepeatedRenderOrASkippedListGivesThePlainAlgorithmsPixels) {
@@ -467,15 +489,9 @@ TEST(RenderShortcutsOutOfStep, ARepeatedRenderOrASkippedListGivesThePlainAlgorit
         core::g_appSettings.SetDefaults();
         core::g_appSettings.vectorQuality = quality;
         core::g_appSettings.dotQuality = 4;
-        std::vector<uint8_t> memory(65536, 0);
-        CWindowSurface fastWindow(32, 320, 240), plainWindow(32, 320, 240);
-        CListDisplay fast, plain;
-        plain.m_plainAlgorithm = true;
-        for (auto [display, window] : {std::pair{&fast, &fastWindow}, {&plain, &plainWindow}}) {
-            ASSERT_TRUE(display->Create(memory.data(), window, {0, 0, 320, 240}, 1024, 768));
-            display->Layout({0, 0, 320, 240});
-            display->SetBackdrop(false, "");
-        }
+        FastAndPlain displays;
+        CListDisplay& fast = displays.fast;
+        CListDisplay& plain = displays.plain;
         const std::vector<CListDisplay::Vector> still = {{-300, -200, -250, -150, 9}, {0, 0, 0, 0, 15}};
         std::vector<CListDisplay::Vector> list = still;
         // Each step: 'n' a new list, 'b' a new list begun and left, 'r' a
@@ -492,9 +508,52 @@ TEST(RenderShortcutsOutOfStep, ARepeatedRenderOrASkippedListGivesThePlainAlgorit
                 if (step == 'n' || step == 'b') display->RunVectorGenerator();
                 if (step == 'r') display->Render();
             }
-            const auto& a = fast.Frame();
-            const auto& b = plain.Frame();
-            ASSERT_TRUE(std::equal(a.Pixels(), a.Pixels() + a.Width() * a.Height(), b.Pixels()));
+            ASSERT_TRUE(displays.SamePixels());
+        }
+    }
+    core::g_appSettings.SetDefaults();
+}
+
+// Erasing just the pixels of the vectors that went is right only while the
+// frame holds nothing but the previous list's pixels. Two ways to leave
+// other pixels behind, each followed by a vector going whose box covers
+// them: the plain algorithm erases them with the box.
+TEST(RenderShortcutsLeftovers, PixelsNoVectorOwnsAreErasedWithTheBoxesOverThem) {
+    using V = CListDisplay::Vector;
+    const V cross = {-300, -200, 300, 200, 9}, crossMoved = {-260, -200, 340, 200, 9};
+    const V side = {-200, -100, 200, 50, 12};  // inside the cross's box, off its line
+    struct Step {
+        int vectorQuality;
+        std::vector<V> list;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    V sideUndrawn = side;
+    sideUndrawn.value = 0;
+    const Case cases[] = {
+        // A vector left undrawn keeps its old pixels, in the frame where
+        // the vector over them goes.
+        {"undrawn", {{0, {cross, side}}, {0, {cross, side}}, {0, {crossMoved, sideUndrawn}}}},
+        // Anti-aliased side pixels stay when the lines go Normal, and are
+        // still there frames later.
+        {"quality", {{1, {cross, side}}, {1, {cross, side}}, {0, {cross, side}},
+                     {0, {cross, side}}, {0, {crossMoved, side}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::g_appSettings.SetDefaults();
+        FastAndPlain displays;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            core::g_appSettings.vectorQuality = c.steps[i].vectorQuality;
+            for (CListDisplay* display : {&displays.fast, &displays.plain}) {
+                display->next = c.steps[i].list;
+                display->RunVectorGenerator();
+                display->Render();
+            }
+            ASSERT_TRUE(displays.SamePixels());
         }
     }
     core::g_appSettings.SetDefaults();
