@@ -205,10 +205,11 @@ private:
 // Erases the drawn pixels among those a routine comes to (see
 // EraseLineNormal), whatever value the routine hands over, in the frame and
 // in a window of its row width with pixels of type WindowPixel (or none,
-// for NoWindow), which it finds as CSolidWriter does.
+// for NoWindow), which it finds as CSolidWriter does. kBlack: the target
+// has no background, so every pixel erased is 0.
 struct NoWindow {};
 
-template <typename WindowPixel>
+template <typename WindowPixel, bool kBlack = false>
 class CEraseWriter {
 public:
     CEraseWriter(const RasterTarget& target, WindowPixel* window)
@@ -228,7 +229,7 @@ public:
         m_marks.Mark(bit);
         uint16_t pixel = 0;
         WindowPixel windowPixel = m_black;
-        if (m_background) {
+        if (!kBlack && m_background) {
             pixel = m_background[s.p - m_marks.Target().pixels];
             windowPixel = ToWindow(pixel);
         }
@@ -257,9 +258,9 @@ private:
     uint64_t m_drawnBefore = 0;  // the tile's drawn bits when it was entered
 };
 
-template <typename WindowPixel>
+template <typename WindowPixel, bool kBlack = false>
 struct ErasePixel {
-    CEraseWriter<WindowPixel>& w;
+    CEraseWriter<WindowPixel, kBlack>& w;
     template <typename Value>
     void operator()(const Spot& s, Value) const {
         w.Erase(s);
@@ -773,10 +774,14 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
 
 namespace {
 
-// Calls erase(writer, put) with the eraser for the target's window.
+// Calls erase(target, put) with the eraser for the target's window (and
+// for a black background on a 32-bit one, the usual case, one of its own).
 template <typename Erase>
 void WithEraser(const RasterTarget& target, Erase erase) {
-    if (target.window32) {
+    if (target.window32 && !target.background) {
+        CEraseWriter<uint32_t, true> w(target, target.window32);
+        erase(w.Target(), ErasePixel<uint32_t, true>{w});
+    } else if (target.window32) {
         CEraseWriter<uint32_t> w(target, target.window32);
         erase(w.Target(), ErasePixel<uint32_t>{w});
     } else if (target.window16) {
