@@ -15,9 +15,10 @@
 // than a core's own cache, and most pixels of a steep line lie on a row of
 // their own, so drawing and erasing touch a new cache line of the frame and
 // of the window for nearly every pixel. A profile of the Normal frame shows
-// about two-fifths of it in drawing lines (with the bookkeeping of which
-// pixels were written), a quarter in erasing and under a tenth in telling
-// which unchanged vectors may stay as they are. The still variants show the
+// about three-tenths of it in erasing the pixels of the vectors that moved,
+// a quarter in drawing them anew (with the bookkeeping of which pixels were
+// written), and a sixth in telling which unchanged vectors may stay as
+// they are and drawing a few of them again. The still variants show the
 // fixed cost of the 1000 vectors alone.
 #include <benchmark/benchmark.h>
 
