@@ -313,6 +313,41 @@ private:
     uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
 };
 
+// Changes the pixels a routine comes to, as CPixelWriter::Update does (all
+// of them, or with kOnlyDirty the dirty ones), for a frame with tiles and a
+// window of its row width, found as CSolidWriter finds it.
+template <typename WindowPixel, bool kOnlyDirty>
+class CChangeWriter {
+public:
+    CChangeWriter(const RasterTarget& target, WindowPixel* window)
+        : m_marks(target),
+          m_windowOffset(reinterpret_cast<uintptr_t>(window) -
+                         kSizeRatio * reinterpret_cast<uintptr_t>(target.pixels)) {}
+
+    template <typename Change>
+    void Update(const Spot& s, Change change) {
+        bool entered;
+        const uint64_t bit = m_marks.Enter(s, entered);
+        if constexpr (kOnlyDirty) {
+            if (entered) m_dirtyBefore = m_marks.Target().DirtyBits(m_marks.Word());
+            if (!(m_dirtyBefore & bit)) return;
+        }
+        const uint16_t value = change(*s.p);
+        *s.p = value;
+        m_marks.Mark(bit);
+        *reinterpret_cast<WindowPixel*>(m_windowOffset +
+                                        kSizeRatio * reinterpret_cast<uintptr_t>(s.p)) =
+            static_cast<WindowPixel>(sizeof(WindowPixel) == 4 ? platform::WidePixel(value) : value);
+    }
+
+private:
+    static constexpr uintptr_t kSizeRatio = sizeof(WindowPixel) / sizeof(uint16_t);
+
+    CTileMarks<> m_marks;
+    const uintptr_t m_windowOffset;
+    uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
+};
+
 template <typename WindowPixel, bool kOnlyDirty>
 struct WriteSolid {
     CSolidWriter<WindowPixel, kOnlyDirty>& w;
@@ -324,25 +359,29 @@ struct WritePixel {
     void operator()(const Spot& s, uint16_t c) const { w.Store(s, c); }
 };
 // The lanes of a colour drawn in a loop are worked out once, before it.
-struct AddPixel {
-    CPixelWriter& w;
+template <typename Writer>
+struct AddPixelWith {
+    Writer& w;
     void operator()(const Spot& s, uint16_t c) const {
         const uint64_t lanes = ToLanes(c);
         w.Update(s, [lanes](uint16_t p) { return AddLanes(p, lanes); });
     }
 };
+using AddPixel = AddPixelWith<CPixelWriter>;
 // The same for the anti-aliased interior, which hands over a shade in the
 // low half of a word of lanes.
 struct WriteShade {
     CPixelWriter& w;
     void operator()(const Spot& s, uint64_t shade) const { w.Store(s, FromLanes(shade)); }
 };
-struct AddShade {
-    CPixelWriter& w;
+template <typename Writer>
+struct AddShadeWith {
+    Writer& w;
     void operator()(const Spot& s, uint64_t shade) const {
         w.Update(s, [shade](uint16_t p) { return AddLanes(p, shade); });
     }
 };
+using AddShade = AddShadeWith<CPixelWriter>;
 
 // The endpoints ordered downwards and the line's measures.
 struct LineFrame {
@@ -601,7 +640,8 @@ void DrawNinePixelDot(const RasterTarget& t, int x, int y, uint32_t colour, Put 
 // enters each tile once instead of going to the far end's tile and back.
 template <typename WindowPixel, bool kOnlyDirty>
 [[gnu::flatten]] void DrawSolidLine(const RasterTarget& target, int x0, int y0, int x1, int y1,
-                                    uint32_t colour, WindowPixel* window) {
+                                    uint32_t colour, WindowPixel* window,
+                                    std::bool_constant<kOnlyDirty>) {
     const uint16_t c5 = ColourToPixel(colour);
     CSolidWriter<WindowPixel, kOnlyDirty> w(target, c5, window);
     const WriteSolid<WindowPixel, kOnlyDirty> put{w};
@@ -611,13 +651,28 @@ template <typename WindowPixel, bool kOnlyDirty>
     put(SpotAt(target, f.x1, f.y1), c5);
 }
 
-template <typename WindowPixel>
-void DrawNormalLineWithWindow(const RasterTarget& target, int x0, int y0, int x1, int y1,
-                              uint32_t colour, WindowPixel* window) {
-    if (target.onlyDirty)
-        DrawSolidLine<WindowPixel, true>(target, x0, y0, x1, y1, colour, window);
-    else
-        DrawSolidLine<WindowPixel, false>(target, x0, y0, x1, y1, colour, window);
+// Calls draw(window, onlyDirty) with the target's window of its row width
+// (32- or 16-bit pixels) and whether only dirty pixels are drawn, both as
+// compile-time choices, for the writers made for them. False, with nothing
+// drawn, when the target has no tiles or no such window.
+template <typename Draw>
+bool WithWindowWriter(const RasterTarget& target, Draw draw) {
+    if (!target.tiles) return false;
+    auto withMode = [&](auto* window) {
+        if (target.onlyDirty)
+            draw(window, std::true_type{});
+        else
+            draw(window, std::false_type{});
+    };
+    if (target.window32) {
+        withMode(target.window32);
+        return true;
+    }
+    if (target.window16) {
+        withMode(target.window16);
+        return true;
+    }
+    return false;
 }
 
 uint16_t ConvertShifted(uint32_t colour, int shift) {
@@ -649,16 +704,10 @@ uint16_t AddPixels(uint16_t a, uint16_t b) {
 // Each routine draws through its own writer (see CPixelWriter).
 
 void DrawLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1, uint32_t colour) {
-    if (target.tiles) {
-        if (target.window32) {
-            DrawNormalLineWithWindow(target, x0, y0, x1, y1, colour, target.window32);
-            return;
-        }
-        if (target.window16) {
-            DrawNormalLineWithWindow(target, x0, y0, x1, y1, colour, target.window16);
-            return;
-        }
-    }
+    if (WithWindowWriter(target, [&](auto* window, auto onlyDirty) {
+            DrawSolidLine(target, x0, y0, x1, y1, colour, window, onlyDirty);
+        }))
+        return;
     CPixelWriter w(target);
     DrawPlainLine(w.Target(), x0, y0, x1, y1, colour, WritePixel{w}, false);
 }
@@ -676,8 +725,28 @@ void DrawLineAntiAliased(const RasterTarget& target, int x0, int y0, int x1, int
     DrawAntiAliasedLine(w.Target(), x0, y0, x1, y1, colour, WritePixel{w}, WriteShade{w});
 }
 
+namespace {
+
+// An anti-aliased translucent line into a frame with tiles and a window of
+// its row width. Flattened, as DrawSolidLine.
+template <typename WindowPixel, bool kOnlyDirty>
+[[gnu::flatten]] void AddAntiAliasedLine(const RasterTarget& target, int x0, int y0, int x1,
+                                         int y1, uint32_t colour, WindowPixel* window,
+                                         std::bool_constant<kOnlyDirty>) {
+    using Writer = CChangeWriter<WindowPixel, kOnlyDirty>;
+    Writer w(target, window);
+    DrawAntiAliasedLine(target, x0, y0, x1, y1, colour, AddPixelWith<Writer>{w},
+                        AddShadeWith<Writer>{w});
+}
+
+}  // namespace
+
 void DrawLineAntiAliasedTranslucent(const RasterTarget& target, int x0, int y0, int x1, int y1,
                                     uint32_t colour) {
+    if (WithWindowWriter(target, [&](auto* window, auto onlyDirty) {
+            AddAntiAliasedLine(target, x0, y0, x1, y1, colour, window, onlyDirty);
+        }))
+        return;
     CPixelWriter w(target);
     DrawAntiAliasedLine(w.Target(), x0, y0, x1, y1, colour, AddPixel{w}, AddShade{w});
 }
