@@ -712,23 +712,20 @@ void DrawLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1, 
     DrawPlainLine(w.Target(), x0, y0, x1, y1, colour, WritePixel{w}, false);
 }
 
-void DrawLineTranslucent(const RasterTarget& target, int x0, int y0, int x1, int y1,
-                         uint32_t colour) {
-    CPixelWriter w(target);
-    // The loop starts on the start point, which is already added.
-    DrawPlainLine(w.Target(), x0, y0, x1, y1, colour, AddPixel{w}, true);
-}
-
-void DrawLineAntiAliased(const RasterTarget& target, int x0, int y0, int x1, int y1,
-                         uint32_t colour) {
-    CPixelWriter w(target);
-    DrawAntiAliasedLine(w.Target(), x0, y0, x1, y1, colour, WritePixel{w}, WriteShade{w});
-}
-
 namespace {
 
-// An anti-aliased translucent line into a frame with tiles and a window of
-// its row width. Flattened, as DrawSolidLine.
+// Translucent lines into a frame with tiles and a window of its row width.
+// Flattened, as DrawSolidLine.
+template <typename WindowPixel, bool kOnlyDirty>
+[[gnu::flatten]] void AddPlainLine(const RasterTarget& target, int x0, int y0, int x1, int y1,
+                                   uint32_t colour, WindowPixel* window,
+                                   std::bool_constant<kOnlyDirty>) {
+    using Writer = CChangeWriter<WindowPixel, kOnlyDirty>;
+    Writer w(target, window);
+    // The loop starts on the start point, which is already added.
+    DrawPlainLine(target, x0, y0, x1, y1, colour, AddPixelWith<Writer>{w}, true);
+}
+
 template <typename WindowPixel, bool kOnlyDirty>
 [[gnu::flatten]] void AddAntiAliasedLine(const RasterTarget& target, int x0, int y0, int x1,
                                          int y1, uint32_t colour, WindowPixel* window,
@@ -740,6 +737,23 @@ template <typename WindowPixel, bool kOnlyDirty>
 }
 
 }  // namespace
+
+void DrawLineTranslucent(const RasterTarget& target, int x0, int y0, int x1, int y1,
+                         uint32_t colour) {
+    if (WithWindowWriter(target, [&](auto* window, auto onlyDirty) {
+            AddPlainLine(target, x0, y0, x1, y1, colour, window, onlyDirty);
+        }))
+        return;
+    CPixelWriter w(target);
+    // The loop starts on the start point, which is already added.
+    DrawPlainLine(w.Target(), x0, y0, x1, y1, colour, AddPixel{w}, true);
+}
+
+void DrawLineAntiAliased(const RasterTarget& target, int x0, int y0, int x1, int y1,
+                         uint32_t colour) {
+    CPixelWriter w(target);
+    DrawAntiAliasedLine(w.Target(), x0, y0, x1, y1, colour, WritePixel{w}, WriteShade{w});
+}
 
 void DrawLineAntiAliasedTranslucent(const RasterTarget& target, int x0, int y0, int x1, int y1,
                                     uint32_t colour) {
