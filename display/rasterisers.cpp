@@ -202,11 +202,15 @@ private:
     uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
 };
 
-// Erases the drawn pixels among those a routine comes to (see
-// EraseLineNormal), whatever value the routine hands over, in the frame and
-// in a window of its row width with pixels of type WindowPixel (or none,
-// for NoWindow), which it finds as CSolidWriter does. kBlack: the target
-// has no background, so every pixel erased is 0.
+// Erases the pixels a routine comes to (see EraseLineNormal), whatever
+// value the routine hands over, in the frame and in a window of its row
+// width with pixels of type WindowPixel (or none, for NoWindow), which it
+// finds as CSolidWriter does. kBlack: the target has no background, so
+// every pixel erased is 0.
+//
+// It does not ask whether a pixel is marked drawn: one that is not already
+// shows the background, so restoring it changes nothing, and marking it
+// dirty only has a vector over it drawn again there, to the same effect.
 struct NoWindow {};
 
 template <typename WindowPixel, bool kBlack = false>
@@ -223,10 +227,7 @@ public:
 
     void Erase(const Spot& s) {
         bool entered;
-        const uint64_t bit = m_marks.Enter(s, entered);
-        if (entered) m_drawnBefore = m_marks.Target().DrawnBits(m_marks.Word());
-        if (!(m_drawnBefore & bit)) return;
-        m_marks.Mark(bit);
+        m_marks.Mark(m_marks.Enter(s, entered));
         uint16_t pixel = 0;
         WindowPixel windowPixel = m_black;
         if (!kBlack && m_background) {
@@ -255,7 +256,6 @@ private:
     const uintptr_t m_windowOffset;
     const uint16_t* const m_background;
     const WindowPixel m_black;
-    uint64_t m_drawnBefore = 0;  // the tile's drawn bits when it was entered
 };
 
 template <typename WindowPixel, bool kBlack = false>
@@ -879,9 +879,13 @@ void WithEraser(const RasterTarget& target, Erase erase) {
 }  // namespace
 
 // Flattened, as DrawSolidLine: the walks keep their measures in registers.
+// The pixels of DrawPlainLine, in the order of DrawSolidLine.
 [[gnu::flatten]] void EraseLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1) {
     WithEraser(target, [&](const RasterTarget& t, auto put) {
-        DrawPlainLine(t, x0, y0, x1, y1, 0, put, false);
+        const LineFrame f = MakeFrame(x0, y0, x1, y1);
+        if (DrawSpecialCase(t, f, 0, put)) return;
+        DrawPlainInterior(t, f, 0, put, false);
+        put(SpotAt(t, f.x1, f.y1), 0);
     });
 }
 

@@ -66,10 +66,6 @@ struct RasterTarget {
     // in `dirtyWords` says it has any: that summary stays in the cache, the
     // map does not.
     uint64_t DirtyBits(size_t word) const { return MayBeDirty(word) ? Dirty(word) : 0; }
-    // The same for the drawn map.
-    uint64_t DrawnBits(size_t word) const {
-        return (drawnWords[word >> 6] >> (word & 63)) & 1 ? Drawn(word) : 0;
-    }
     // Word `word` of each map.
     uint64_t& Dirty(size_t word) const { return marks[2 * word]; }
     uint64_t& Drawn(size_t word) const { return marks[2 * word + 1]; }
@@ -166,10 +162,10 @@ void DrawDotGlowing(const RasterTarget& target, const CGlowMask& mask, int x, in
                     uint32_t colour);
 
 // Erasing what a routine that writes without adding drew: every pixel the
-// routine of the same name would write, and that the drawn map marks, gets
-// the background back (in the frame and the window) and is marked dirty
-// instead of drawn. The other pixels are left alone. For a frame whose
-// pixels that are not marked drawn show the background.
+// routine of the same name would write gets the background back (in the
+// frame and the window) and is marked dirty instead of drawn. The other
+// pixels are left alone. For a frame whose pixels that are not marked drawn
+// show the background, so that restoring one of those changes nothing.
 void EraseLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1);
 void EraseLineAntiAliased(const RasterTarget& target, int x0, int y0, int x1, int y1);
 void EraseDotNormal(const RasterTarget& target, int x, int y);
