@@ -339,10 +339,12 @@ TEST_F(RenderTest, CrowdedLookupStillFindsUnchangedVectors) {
 // the window must show that frame: a window as wide as the frame gets the
 // pixels as they are drawn, an odd-width one (narrower than its frame) the
 // changed pixels afterwards. Parameters: seed, window width, window bits,
-// and the line quality of a crowd of short overlapping lines, most of which
+// the line quality of a crowd of short overlapping lines, most of which
 // are then drawn again in part where they stay (-1: fewer, longer vectors
-// through every quality).
-class RenderShortcuts : public ::testing::TestWithParam<std::tuple<int, int, int, int>> {};
+// through every quality), and whether every vector is drawn (no value 0):
+// while none is left undrawn over its old pixels, erasing may restore just
+// the pixels of the vectors that went.
+class RenderShortcuts : public ::testing::TestWithParam<std::tuple<int, int, int, int, bool>> {};
 
 TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     display_test::TempProgramDir dir;
@@ -361,6 +363,7 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     const int seed = std::get<0>(GetParam()), width = std::get<1>(GetParam()),
               bits = std::get<2>(GetParam());
     const int crowdQuality = std::get<3>(GetParam());
+    const int lowestValue = std::get<4>(GetParam()) ? 1 : 0;
     const bool crowd = crowdQuality >= 0;
     if (crowd) core::g_appSettings.vectorQuality = crowdQuality;
     std::vector<uint8_t> memory(65536, 0);
@@ -380,7 +383,7 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
     for (int i = 0; i < (crowd ? 500 : 150); ++i) {
         const int x = pick(-560, 560), y = pick(-420, 420);
         const int len = crowd ? pick(2, 24) : pick(0, 3) == 0 ? 0 : pick(1, 120);
-        list.push_back({x, y, x + pick(-len, len), y + pick(-len, len), pick(crowd ? 1 : 0, 15)});
+        list.push_back({x, y, x + pick(-len, len), y + pick(-len, len), pick(crowd ? 1 : lowestValue, 15)});
     }
     for (int frame = 0; frame < 120; ++frame) {
         SCOPED_TRACE(frame);
@@ -389,7 +392,7 @@ TEST_P(RenderShortcuts, GiveThePlainAlgorithmsPixels) {
             auto& v = list[pick(0, static_cast<int>(list.size()) - 1)];
             switch (pick(0, 5)) {
                 case 0: v.x0 += pick(-3, 3); v.x1 += pick(-3, 3); break;
-                case 1: v.value = pick(0, 15); break;
+                case 1: v.value = pick(lowestValue, 15); break;
                 case 2: std::swap(v, list[pick(0, static_cast<int>(list.size()) - 1)]); break;
                 case 3: list.push_back(v); break;
                 case 4: if (list.size() > 40) list.erase(list.begin() + pick(0, static_cast<int>(list.size()) - 1)); break;
@@ -560,9 +563,19 @@ TEST(RenderShortcutsLeftovers, PixelsNoVectorOwnsAreErasedWithTheBoxesOverThem) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RenderShortcuts,
-                         ::testing::Values(std::tuple{1, 321, 32, -1}, std::tuple{2, 321, 32, -1},
-                                           std::tuple{3, 321, 16, -1}, std::tuple{4, 320, 32, -1},
-                                           std::tuple{5, 320, 32, -1}, std::tuple{6, 320, 16, -1},
-                                           std::tuple{7, 320, 16, -1}, std::tuple{8, 320, 32, 1},
-                                           std::tuple{9, 321, 32, 1}, std::tuple{10, 320, 32, 3},
-                                           std::tuple{11, 321, 16, 2}));
+                         ::testing::Values(std::tuple{1, 321, 32, -1, false},
+                                           std::tuple{2, 321, 32, -1, false},
+                                           std::tuple{3, 321, 16, -1, false},
+                                           std::tuple{4, 320, 32, -1, false},
+                                           std::tuple{5, 320, 32, -1, false},
+                                           std::tuple{6, 320, 16, -1, false},
+                                           std::tuple{7, 320, 16, -1, false},
+                                           std::tuple{8, 320, 32, 1, false},
+                                           std::tuple{9, 321, 32, 1, false},
+                                           std::tuple{10, 320, 32, 3, false},
+                                           std::tuple{11, 321, 16, 2, false},
+                                           std::tuple{12, 321, 32, -1, true},
+                                           std::tuple{13, 320, 16, -1, true},
+                                           std::tuple{14, 320, 32, -1, true},
+                                           std::tuple{15, 320, 32, 0, true},
+                                           std::tuple{16, 321, 16, 1, true}));
