@@ -202,26 +202,85 @@ private:
     uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
 };
 
+// The pixels of a window of the frame's row width, with pixels of type
+// WindowPixel (or none, for NoWindow), found from the frame's: the window
+// pixel of frame pixel p, window + (p - pixels), lies at the address of p
+// times the ratio of the pixel sizes plus a constant. A writer then keeps
+// one register and stores with one scaled store, instead of keeping two
+// pointers and subtracting. (Unsigned address arithmetic: the constant may
+// wrap.)
+struct NoWindow {};
+
+template <typename WindowPixel>
+class CWindowOfFrame {
+public:
+    CWindowOfFrame(WindowPixel* window, const uint16_t* frame)
+        : m_offset(reinterpret_cast<uintptr_t>(window) -
+                   kSizeRatio * reinterpret_cast<uintptr_t>(frame)) {}
+
+    // A frame pixel as the window holds it.
+    static WindowPixel Convert(uint16_t pixel) {
+        if constexpr (std::is_same_v<WindowPixel, uint32_t>)
+            return platform::WidePixel(pixel);
+        else if constexpr (std::is_same_v<WindowPixel, uint16_t>)
+            return pixel;
+        else
+            return {};
+    }
+    // Sets the window pixel of a frame pixel.
+    void Store(const uint16_t* framePixel, WindowPixel value) const {
+        if constexpr (!std::is_same_v<WindowPixel, NoWindow>)
+            *reinterpret_cast<WindowPixel*>(
+                m_offset + kSizeRatio * reinterpret_cast<uintptr_t>(framePixel)) = value;
+    }
+
+private:
+    static constexpr uintptr_t kSizeRatio = sizeof(WindowPixel) == 4 ? 2 : 1;
+    const uintptr_t m_offset;
+};
+
+// The tile marks of a writer that writes every pixel a routine comes to,
+// or with kOnlyDirty only those already marked dirty, as CPixelWriter does
+// for a vector drawn again.
+template <bool kOnlyDirty>
+class CWriteMarks {
+public:
+    explicit CWriteMarks(const RasterTarget& target) : m_marks(target) {}
+
+    const RasterTarget& Target() const { return m_marks.Target(); }
+
+    // The bit of s in its tile; with kOnlyDirty 0 when s is not to be
+    // written.
+    uint64_t Enter(const Spot& s) {
+        bool entered;
+        const uint64_t bit = m_marks.Enter(s, entered);
+        if constexpr (!kOnlyDirty) return bit;
+        if (entered) m_dirtyBefore = m_marks.Target().DirtyBits(m_marks.Word());
+        return m_dirtyBefore & bit;
+    }
+    void Mark(uint64_t bit) { m_marks.Mark(bit); }
+
+private:
+    CTileMarks<> m_marks;
+    uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
+};
+
 // Erases the pixels a routine comes to (see EraseLineNormal), whatever
 // value the routine hands over, in the frame and in a window of its row
-// width with pixels of type WindowPixel (or none, for NoWindow), which it
-// finds as CSolidWriter does. kBlack: the target has no background, so
-// every pixel erased is 0.
+// width (CWindowOfFrame). kBlack: the target has no background, so every
+// pixel erased is 0.
 //
 // It does not ask whether a pixel is marked drawn: one that is not already
 // shows the background, so restoring it changes nothing, and marking it
 // dirty only has a vector over it drawn again there, to the same effect.
-struct NoWindow {};
-
 template <typename WindowPixel, bool kBlack = false>
 class CEraseWriter {
 public:
     CEraseWriter(const RasterTarget& target, WindowPixel* window)
         : m_marks(target),
-          m_windowOffset(reinterpret_cast<uintptr_t>(window) -
-                         kSizeRatio * reinterpret_cast<uintptr_t>(target.pixels)),
+          m_window(window, target.pixels),
           m_background(target.background),
-          m_black(ToWindow(0)) {}
+          m_black(Window::Convert(0)) {}
 
     const RasterTarget& Target() const { return m_marks.Target(); }
 
@@ -232,28 +291,17 @@ public:
         WindowPixel windowPixel = m_black;
         if (!kBlack && m_background) {
             pixel = m_background[s.p - m_marks.Target().pixels];
-            windowPixel = ToWindow(pixel);
+            windowPixel = Window::Convert(pixel);
         }
         *s.p = pixel;
-        if constexpr (!std::is_same_v<WindowPixel, NoWindow>)
-            *reinterpret_cast<WindowPixel*>(m_windowOffset +
-                                            kSizeRatio * reinterpret_cast<uintptr_t>(s.p)) =
-                windowPixel;
+        m_window.Store(s.p, windowPixel);
     }
 
 private:
-    static constexpr uintptr_t kSizeRatio = sizeof(WindowPixel) == 4 ? 2 : 1;
-    static WindowPixel ToWindow(uint16_t pixel) {
-        if constexpr (std::is_same_v<WindowPixel, uint32_t>)
-            return platform::WidePixel(pixel);
-        else if constexpr (std::is_same_v<WindowPixel, uint16_t>)
-            return pixel;
-        else
-            return {};
-    }
+    using Window = CWindowOfFrame<WindowPixel>;
 
     CTileMarks<true> m_marks;
-    const uintptr_t m_windowOffset;
+    const Window m_window;
     const uint16_t* const m_background;
     const WindowPixel m_black;
 };
@@ -267,85 +315,59 @@ struct ErasePixel {
     }
 };
 
-// Writes one value to every pixel a routine comes to, with the bookkeeping
-// of CPixelWriter, and to a window (never null) at the same index. With
-// kOnlyDirty it writes only the pixels already marked dirty, as
-// CPixelWriter does for a vector drawn again. With no pixel to read, the
-// window's pixel type fixed and its value worked out once, the walk's loop
-// keeps what it needs in registers.
-//
-// The window pixel of frame pixel p, window + (p - pixels), lies at the
-// address of p times the ratio of the pixel sizes plus a constant: one
-// register and a scaled store per pixel, instead of two pointers and a
-// subtraction. (Unsigned address arithmetic: the constant may wrap.)
+// Writes one value to every pixel a routine comes to (CWriteMarks), with
+// the bookkeeping of CPixelWriter, and to a window (never null) of the
+// frame's row width (CWindowOfFrame). With no pixel to read, the window's
+// pixel type fixed and its value worked out once, the walk's loop keeps
+// what it needs in registers.
 template <typename WindowPixel, bool kOnlyDirty>
 class CSolidWriter {
 public:
     CSolidWriter(const RasterTarget& target, uint16_t value, WindowPixel* window)
         : m_marks(target),
-          m_windowOffset(reinterpret_cast<uintptr_t>(window) -
-                         kSizeRatio * reinterpret_cast<uintptr_t>(target.pixels)),
+          m_window(window, target.pixels),
           m_value(value),
-          m_windowValue(static_cast<WindowPixel>(
-              sizeof(WindowPixel) == 4 ? platform::WidePixel(value) : value)) {}
+          m_windowValue(CWindowOfFrame<WindowPixel>::Convert(value)) {}
 
     void Store(const Spot& s) {
-        bool entered;
-        const uint64_t bit = m_marks.Enter(s, entered);
-        if constexpr (kOnlyDirty) {
-            if (entered) m_dirtyBefore = m_marks.Target().DirtyBits(m_marks.Word());
-            if (!(m_dirtyBefore & bit)) return;
-        }
+        const uint64_t bit = m_marks.Enter(s);
+        if constexpr (kOnlyDirty)
+            if (!bit) return;
         m_marks.Mark(bit);
         *s.p = m_value;
-        *reinterpret_cast<WindowPixel*>(m_windowOffset +
-                                        kSizeRatio * reinterpret_cast<uintptr_t>(s.p)) =
-            m_windowValue;
+        m_window.Store(s.p, m_windowValue);
     }
 
 private:
-    static constexpr uintptr_t kSizeRatio = sizeof(WindowPixel) / sizeof(uint16_t);
-
-    CTileMarks<> m_marks;
-    const uintptr_t m_windowOffset;
+    CWriteMarks<kOnlyDirty> m_marks;
+    const CWindowOfFrame<WindowPixel> m_window;
     const uint16_t m_value;
     const WindowPixel m_windowValue;
-    uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
 };
 
-// Changes the pixels a routine comes to, as CPixelWriter::Update does (all
-// of them, or with kOnlyDirty the dirty ones), for a frame with tiles and a
-// window of its row width, found as CSolidWriter finds it.
+// Changes the pixels a routine comes to, as CPixelWriter::Update does, for
+// a frame with tiles and a window of its row width, as CSolidWriter writes
+// them.
 template <typename WindowPixel, bool kOnlyDirty>
 class CChangeWriter {
 public:
     CChangeWriter(const RasterTarget& target, WindowPixel* window)
-        : m_marks(target),
-          m_windowOffset(reinterpret_cast<uintptr_t>(window) -
-                         kSizeRatio * reinterpret_cast<uintptr_t>(target.pixels)) {}
+        : m_marks(target), m_window(window, target.pixels) {}
 
     template <typename Change>
     void Update(const Spot& s, Change change) {
-        bool entered;
-        const uint64_t bit = m_marks.Enter(s, entered);
-        if constexpr (kOnlyDirty) {
-            if (entered) m_dirtyBefore = m_marks.Target().DirtyBits(m_marks.Word());
-            if (!(m_dirtyBefore & bit)) return;
-        }
+        const uint64_t bit = m_marks.Enter(s);
+        if constexpr (kOnlyDirty)
+            if (!bit) return;
         const uint16_t value = change(*s.p);
         *s.p = value;
         m_marks.Mark(bit);
-        *reinterpret_cast<WindowPixel*>(m_windowOffset +
-                                        kSizeRatio * reinterpret_cast<uintptr_t>(s.p)) =
-            static_cast<WindowPixel>(sizeof(WindowPixel) == 4 ? platform::WidePixel(value) : value);
+        m_window.Store(s.p, CWindowOfFrame<WindowPixel>::Convert(value));
     }
 
 private:
-    static constexpr uintptr_t kSizeRatio = sizeof(WindowPixel) / sizeof(uint16_t);
-
-    CTileMarks<> m_marks;
-    const uintptr_t m_windowOffset;
-    uint64_t m_dirtyBefore = 0;  // the tile's dirty bits when it was entered
+    CWriteMarks<kOnlyDirty> m_marks;
+    const CWindowOfFrame<WindowPixel> m_window;
 };
 
 template <typename WindowPixel, bool kOnlyDirty>
