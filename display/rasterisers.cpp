@@ -112,8 +112,8 @@ inline void Advance(Spot& s, const Move& m) {
 // maps cannot change a local, so the compiler keeps them in registers
 // instead of reloading them for every pixel.
 //
-// With kErasing the bits are of drawn pixels that were erased, and go to
-// the maps as such (RasterTarget::MarkErased).
+// With kErasing the bits are of pixels erased, and go to the maps as such
+// (RasterTarget::MarkErased).
 template <bool kErasing = false>
 class CTileMarks {
 public:
@@ -652,25 +652,29 @@ void DrawNinePixelDot(const RasterTarget& t, int x, int y, uint32_t colour, Put 
     put(SpotAt(t, x + 1, y + 1), quarter);
 }
 
+// The pixels of DrawPlainLine, for a writer of one value, where their order
+// does not matter: the start is left to the walk's first step and the far
+// end comes after the walk, beside its last pixel, so the writer enters
+// each tile once instead of going to the far end's tile and back.
+template <typename Put>
+void PutPlainLineInOnePass(const RasterTarget& t, int x0, int y0, int x1, int y1, uint16_t c5,
+                           Put put) {
+    const LineFrame f = MakeFrame(x0, y0, x1, y1);
+    if (DrawSpecialCase(t, f, c5, put)) return;
+    DrawPlainInterior(t, f, c5, put, false);
+    put(SpotAt(t, f.x1, f.y1), c5);
+}
+
 // A Normal line drawn into the frame and a window of its row width, in full
 // or (kOnlyDirty) again at its dirty pixels. Flattened: with the walk
 // inlined the line's measures stay in registers.
-//
-// The pixels are those of DrawPlainLine. With one value everywhere their
-// order does not matter, so the start is left to the walk's first step and
-// the far end comes after the walk, beside its last pixel: the writer then
-// enters each tile once instead of going to the far end's tile and back.
 template <typename WindowPixel, bool kOnlyDirty>
 [[gnu::flatten]] void DrawSolidLine(const RasterTarget& target, int x0, int y0, int x1, int y1,
                                     uint32_t colour, WindowPixel* window,
                                     std::bool_constant<kOnlyDirty>) {
     const uint16_t c5 = ColourToPixel(colour);
     CSolidWriter<WindowPixel, kOnlyDirty> w(target, c5, window);
-    const WriteSolid<WindowPixel, kOnlyDirty> put{w};
-    const LineFrame f = MakeFrame(x0, y0, x1, y1);
-    if (DrawSpecialCase(target, f, c5, put)) return;
-    DrawPlainInterior(target, f, c5, put, false);
-    put(SpotAt(target, f.x1, f.y1), c5);
+    PutPlainLineInOnePass(target, x0, y0, x1, y1, c5, WriteSolid<WindowPixel, kOnlyDirty>{w});
 }
 
 // Calls draw(window, onlyDirty) with the target's window of its row width
@@ -901,13 +905,9 @@ void WithEraser(const RasterTarget& target, Erase erase) {
 }  // namespace
 
 // Flattened, as DrawSolidLine: the walks keep their measures in registers.
-// The pixels of DrawPlainLine, in the order of DrawSolidLine.
 [[gnu::flatten]] void EraseLineNormal(const RasterTarget& target, int x0, int y0, int x1, int y1) {
     WithEraser(target, [&](const RasterTarget& t, auto put) {
-        const LineFrame f = MakeFrame(x0, y0, x1, y1);
-        if (DrawSpecialCase(t, f, 0, put)) return;
-        DrawPlainInterior(t, f, 0, put, false);
-        put(SpotAt(t, f.x1, f.y1), 0);
+        PutPlainLineInOnePass(t, x0, y0, x1, y1, 0, put);
     });
 }
 

@@ -78,7 +78,7 @@ struct RasterTarget {
         Drawn(word) |= bits;
         drawnWords[word >> 6] |= uint64_t{1} << (word & 63);
     }
-    // The bookkeeping of erasing drawn pixels: no longer drawn, but dirty.
+    // The bookkeeping of erasing pixels: no longer drawn, but dirty.
     void MarkErased(size_t word, uint64_t bits) const {
         const uint64_t drawn = Drawn(word) & ~bits;
         Drawn(word) = drawn;
