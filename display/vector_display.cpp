@@ -543,14 +543,13 @@ int CVectorDisplay::MapList(const DisplayVector* list, MappedVector* out) {
 }
 
 // Erasing restores the background, so the boxes (or, in EraseOwnPixels,
-// the vectors) may go in any order. They go from the last to the first: a list keeps its objects in much the same
-// order from frame to frame, and drawing runs from the first, so the first
-// objects' boxes are erased just before they are drawn again nearby, while
-// the frame's and the window's lines there are still in the cache.
-void CVectorDisplay::EraseList(const DisplayVector* list, const MappedVector* mapped,
+// the vectors) may go in any order. They go from the last to the first: a
+// list keeps its objects in much the same order from frame to frame, and
+// drawing runs from the first, so the first objects are erased just before
+// they are drawn again nearby, while the frame's and the window's lines
+// there are still in the cache.
+void CVectorDisplay::EraseList(const DisplayVector* list, const MappedVector* mapped, int count,
                                int dotExtent) {
-    int count = 0;
-    while (!list[count].isEnd) ++count;
     for (int i = count - 1; i >= 0; --i) {
         const DisplayVector* v = list + i;
         const MappedVector* m = mapped + i;
@@ -767,9 +766,9 @@ void CVectorDisplay::Render() {
     m_mappedEraseCount = MapList(erase.list, m_mappedErase.get());
     const bool eraseOwnPixels = ErasesOwnPixels(q, mayKeep);
     if (eraseOwnPixels)
-        EraseOwnPixels(erase.list, m_mappedErase.get(), q);
+        EraseOwnPixels(erase.list, m_mappedErase.get(), m_mappedEraseCount, q);
     else
-        EraseList(erase.list, m_mappedErase.get(), q.dotExtent);
+        EraseList(erase.list, m_mappedErase.get(), m_mappedEraseCount, q.dotExtent);
     if (erase.presented != erase.list)
         m_mappedEraseCount = MapList(erase.presented, m_mappedErase.get());
     const bool showsList = WillShowList(q, mayKeep);
@@ -819,11 +818,9 @@ bool CVectorDisplay::ErasesOwnPixels(const RenderSettings& q, bool mayKeep) cons
 // Erases the pixels each vector of the list drew (see ErasesOwnPixels),
 // found by the erasing twin of the routine that drew it.
 void CVectorDisplay::EraseOwnPixels(const DisplayVector* list, const MappedVector* mapped,
-                                    const RenderSettings& q) {
+                                    int count, const RenderSettings& q) {
     RasterTarget t = FrameTarget();
     t.background = m_backgroundIsBlack ? nullptr : m_background.Pixels();
-    int count = 0;
-    while (!list[count].isEnd) ++count;
     for (int i = count - 1; i >= 0; --i) {  // last first, as in EraseList
         const DisplayVector* v = list + i;
         if (v->value == 0) continue;

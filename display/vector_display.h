@@ -215,7 +215,7 @@ private:
     bool MayKeepUnchanged(const RenderSettings& q) const;
     bool WillShowList(const RenderSettings& q, bool mayKeep) const;
     bool ErasesOwnPixels(const RenderSettings& q, bool mayKeep) const;
-    void EraseOwnPixels(const DisplayVector* list, const MappedVector* mapped,
+    void EraseOwnPixels(const DisplayVector* list, const MappedVector* mapped, int count,
                         const RenderSettings& q);
     RasterTarget FrameTarget();
     ErasePlan PlanErase(const RenderSettings& q, bool mayKeep);
@@ -235,7 +235,8 @@ private:
                                               const MappedVector* mapped, int count,
                                               int dotExtent, int blitQuality, int margin,
                                               platform::SurfaceRect* out);
-    void EraseList(const DisplayVector* list, const MappedVector* mapped, int dotExtent);
+    void EraseList(const DisplayVector* list, const MappedVector* mapped, int count,
+                   int dotExtent);
     void EraseRect(int left, int top, int width, int height);
     void EraseDrawnPixels(const Corners& box);
     template <typename Restore>
