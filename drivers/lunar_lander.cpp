@@ -213,30 +213,49 @@ void CLunarLander::MissionLamp(int bit, bool set) {
     }
 }
 
+// The sound latch, as the board decodes it: bits 0-2 are the noise level,
+// bit 3 turns the noise from the thrust rumble into the explosion's hiss,
+// and bits 4 and 5 sound the warning tones.
 void CLunarLander::OnSound(uint8_t value) {
-    sound::CSamplePlayer& player = sound::g_samplePlayer;
-    if (value & 0x30) {
-        if (!m_explosionPlaying) {
-            m_explosionPlaying = 1;
-            player.Play(kSlotExplosion, true, false);
-        }
-        return;
-    }
+    SoundWarningTone((value & 0x30) != 0);
+    const int level = value & 7;
     if (value & 0x08) {
-        if (m_toneLatch) return;
-        m_toneLatch = 1;
-        player.Stop(kSlotThrust);
-        player.Stop(kSlotExplosion);
-        m_explosionPlaying = 0;
-        player.Play(kSlotTone, false, false);
+        SoundExplosion(level);
+    } else {
+        SoundThrust(level);
+    }
+}
+
+// The tone plays once for each run of writes that keep a tone bit set.
+void CLunarLander::SoundWarningTone(bool on) {
+    if (!on) {
+        m_toneLatch = 0;
         return;
     }
+    if (m_toneLatch) return;
+    m_toneLatch = 1;
+    sound::g_samplePlayer.Play(kSlotTone, false, false);
+}
+
+void CLunarLander::SoundExplosion(int level) {
+    sound::CSamplePlayer& player = sound::g_samplePlayer;
+    if (m_lastThrustLevel != 0) {
+        player.Stop(kSlotThrust);
+        m_lastThrustLevel = 0;
+    }
+    if (!m_explosionPlaying) {
+        m_explosionPlaying = 1;
+        player.Play(kSlotExplosion, true, false);
+    }
+    player.SetVolume(kSlotExplosion, kThrustVolume[level]);
+}
+
+void CLunarLander::SoundThrust(int level) {
+    sound::CSamplePlayer& player = sound::g_samplePlayer;
     if (m_explosionPlaying) {
         player.Stop(kSlotExplosion);
         m_explosionPlaying = 0;
     }
-    m_toneLatch = 0;
-    const int level = value & 7;
     if (level == m_lastThrustLevel) return;
     player.Play(kSlotThrust, true, false);
     player.SetVolume(kSlotThrust, kThrustVolume[level]);

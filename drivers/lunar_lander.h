@@ -20,8 +20,9 @@
 //                       third write in a row with its bit set and put out on
 //                       the third with it clear; bit 4 the two upper lamps
 //                       (0 = lit); bit 5 the coin counter
-//   write 0x3C00        bits 4-5 explosion (looping), else bit 3 the tone,
-//                       else bits 0-2 the thrust tone's level (looping)
+//   write 0x3C00        bits 0-2 the noise level (looping); bit 3 set makes
+//                       the noise the explosion's, clear the thrust's; bits
+//                       4-5 the warning tone, once per run of writes
 // The sound latch does not consult `gameSounds`.
 //
 // Driver state: the switch byte (bank 0, default 0xF0) and seven key codes
@@ -44,6 +45,9 @@ public:
     uint8_t OnThrustRead();
     void OnLamps(uint8_t value);
     void OnSound(uint8_t value);
+    void SoundWarningTone(bool on);
+    void SoundExplosion(int level);
+    void SoundThrust(int level);
 
     int LampCounter(int lamp) const { return m_lampCounters[lamp]; }
 
@@ -56,7 +60,7 @@ private:
     int m_thrustFromJoystick = 0;   // 0..255
     int m_thrustFromKey = 0;        // 0..255
     std::array<int, 4> m_lampCounters{};  // per bit 0..3 of the lamp latch, 0..2
-    int m_explosionPlaying = 0;     // sample slot 1 is looping
-    int m_toneLatch = 0;            // the tone of bit 3 has been started
+    int m_explosionPlaying = 0;     // sample slot 1 (bit 3's noise) is looping
+    int m_toneLatch = 0;            // the warning tone of bits 4-5 has been started
     int m_lastThrustLevel = 0;      // the last level 0..7 given to the thrust sound
 };

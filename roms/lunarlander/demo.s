@@ -28,7 +28,7 @@ SWITCHES     = $2800        ; $2800-$2803, two switch bits each
 THRUST       = $2C00        ; 10..255
 VG_START     = $3000
 LAMPS        = $3200        ; bits 3..0 mission lamps (top to bottom), 4 upper lamps (0 = lit), 5 coin counter
-SOUND        = $3C00        ; bits 2-0 thrust level, 3 tone, 4-5 explosion
+SOUND        = $3C00        ; bits 2-0 noise level, 3 explosion noise, 4-5 tones
 
 FRAME_NMIS   = 6
 
@@ -124,8 +124,8 @@ turn_lander:
 :   sta ship_thrust
     rts
 
-; Explosion while abort is held; the tone on select; otherwise the thrust
-; tone at level thrust / 32.
+; Explosion while abort is held; the warning tone on select; otherwise the
+; thrust noise at level thrust / 32.
 sound:
     lda controls
     and #C_ABORT
@@ -134,14 +134,14 @@ sound:
     and #C_ABORT
     beq :+
     show_sound s_explosion
-:   lda #$10
+:   lda #$0F             ; the explosion's noise at full level
     bne @write
 @tone:
     lda pressed
     and #C_SELECT
     beq @thrust
     show_sound s_tone
-    lda #$08
+    lda #$10             ; the 3 kHz warning tone
     bne @write
 @thrust:
     lda thrust_value

@@ -154,7 +154,7 @@ TEST_F(LunarLanderTest, BitFiveClicksTheCoinCounter) {
     EXPECT_FALSE(Playing(sound::kSlotCoinCounter));
 }
 
-TEST_F(LunarLanderTest, TheThrustToneFollowsTheLevelAndTheToneInterruptsIt) {
+TEST_F(LunarLanderTest, TheThrustNoiseFollowsTheLevel) {
     Write(0x3C00, 0x03);
     EXPECT_TRUE(Playing(0));
     EXPECT_EQ(Player().Slot(0).volume, 216);
@@ -162,32 +162,39 @@ TEST_F(LunarLanderTest, TheThrustToneFollowsTheLevelAndTheToneInterruptsIt) {
     EXPECT_EQ(Player().Slot(0).volume, 255);
     Write(0x3C00, 0x03);
     EXPECT_EQ(Player().Slot(0).volume, 216);
-    Write(0x3C00, 0x08);
-    EXPECT_FALSE(Playing(0));
-    EXPECT_TRUE(Playing(2));
-    DrainSounds();
-    Write(0x3C00, 0x08);
-    EXPECT_FALSE(Playing(2)) << "the tone plays once per run of bit 3";
-    Write(0x3C00, 0x03);
-    EXPECT_FALSE(Playing(0)) << "the same level as before the tone starts nothing";
+    EXPECT_FALSE(Playing(1)) << "no explosion from the thrust levels";
+    EXPECT_FALSE(Playing(2)) << "and no tone";
+}
+
+TEST_F(LunarLanderTest, BitThreeTurnsTheNoiseIntoTheExplosionAtTheSameLevel) {
     Write(0x3C00, 0x05);
-    EXPECT_TRUE(Playing(0));
+    ASSERT_TRUE(Playing(0));
+    Write(0x3C00, 0x0F);
+    EXPECT_TRUE(Playing(1)) << "the explosion loops";
+    EXPECT_FALSE(Playing(0)) << "and replaces the thrust";
+    EXPECT_FALSE(Playing(2)) << "no tone from bit 3";
+    EXPECT_EQ(Player().Slot(1).volume, 255);
+    Write(0x3C00, 0x0A);
+    EXPECT_EQ(Player().Slot(1).volume, 208) << "the explosion fades with the level";
+    Write(0x3C00, 0x05);
+    EXPECT_FALSE(Playing(1));
+    EXPECT_TRUE(Playing(0)) << "the thrust comes back once bit 3 clears";
     EXPECT_EQ(Player().Slot(0).volume, 232);
 }
 
-TEST_F(LunarLanderTest, TheExplosionLoopsWhileBitFourOrFiveIsSet) {
-    Write(0x3C00, 0x13);
-    EXPECT_TRUE(Playing(1));
-    EXPECT_FALSE(Playing(0)) << "an explosion write does nothing else";
-    DrainSounds();
-    Write(0x3C00, 0x20);
-    EXPECT_TRUE(Playing(1));
-    Write(0x3C00, 0x00);
-    EXPECT_FALSE(Playing(1));
-    Write(0x3C00, 0x30);
-    Write(0x3C00, 0x08);
-    EXPECT_FALSE(Playing(1)) << "the tone stops the explosion";
-    EXPECT_TRUE(Playing(2));
+TEST_F(LunarLanderTest, BitsFourAndFiveSoundTheWarningToneOncePerRun) {
+    for (uint8_t toneBits : {0x10, 0x20, 0x30}) {
+        SCOPED_TRACE(toneBits);
+        DrainSounds();
+        Write(0x3C00, 0x00);
+        Write(0x3C00, static_cast<uint8_t>(toneBits | 0x03));
+        EXPECT_TRUE(Playing(2));
+        EXPECT_TRUE(Playing(0)) << "the tone sounds beside the thrust";
+        EXPECT_FALSE(Playing(1)) << "no explosion from the tone bits";
+        DrainSounds();
+        Write(0x3C00, toneBits);
+        EXPECT_FALSE(Playing(2)) << "the tone plays once per run of writes with it set";
+    }
 }
 
 TEST_F(LunarLanderTest, SoundsPlayWithGameSoundsOff) {
