@@ -46,8 +46,9 @@ constexpr uint8_t kButtonFire = 0x10;
 constexpr uint8_t kButtonStart1 = 0x20;
 constexpr uint8_t kButtonStart2 = 0x40;
 // Start-lamp and coin-counter bits.
-constexpr uint8_t kLamp1Dark = 0x01;
-constexpr uint8_t kLamp2Dark = 0x02;
+// Start-lamp bits as the board wires them: bit 1 is the 1-player lamp.
+constexpr uint8_t kLamp1PlayerDark = 0x02;
+constexpr uint8_t kLamp2PlayerDark = 0x01;
 constexpr uint8_t kCounter1 = 0x01;
 constexpr uint8_t kCounter2 = 0x02;
 constexpr uint32_t kColourMemory = 0x0800;
@@ -244,8 +245,8 @@ void CTempest::WriteVectorStart(uint32_t address, uint32_t value, const MemoryWr
 void CTempest::WriteStartLamps(uint32_t address, uint32_t value, const MemoryWriteHandler& entry) {
     CTempest& board = static_cast<CTempest&>(Board(entry));
     board.Byte(address) = static_cast<uint8_t>(value);
-    board.SetPanelLamp(0, (value & kLamp1Dark) == 0);
-    board.SetPanelLamp(1, (value & kLamp2Dark) == 0);
+    board.SetPanelLamp(0, (value & kLamp1PlayerDark) == 0);
+    board.SetPanelLamp(1, (value & kLamp2PlayerDark) == 0);
 }
 
 // ---- sounds ------------------------------------------------------------------------

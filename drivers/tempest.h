@@ -19,7 +19,7 @@
 //                 0x60C8 the spinner (low four bits), 0x60CA random
 //   0x60D0-0x60DF POKEY 2: the same patterns; reads: 0x60D8 the buttons
 //                 (3 super zapper, 4 fire, 5 start 1, 6 start 2), 0x60DA random
-//   0x60E0 write  start lamps, bit 0 and bit 1 (0 = lit)
+//   0x60E0 write  start lamps: bit 1 the 1-player, bit 0 the 2-player lamp (0 = lit)
 // Each drawn list is mapped through the colour memory: the AVG's colour c
 // shows as palette entry (colour memory[c] & 15), 0 showing as 15.
 //

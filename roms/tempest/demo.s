@@ -32,7 +32,7 @@ POKEY_2         = $60D0
 BUTTONS         = $60D8         ; 3 super zapper, 4 fire, 5 start 1, 6 start 2
 RANDOM_2        = $60DA
 SKCTL           = $0F           ; offset in either POKEY
-LAMPS           = $60E0         ; 0 start 1, 1 start 2 (0 = lit)
+LAMPS           = $60E0         ; 1 start 1, 0 start 2 (0 = lit)
 
 VECTOR_RAM      = $2000
 LIST_A          = $2100
@@ -279,13 +279,13 @@ run_lamps:
     and #BUTTON_START_1
     beq :+
     lda lamps
-    and #$FE
+    and #$FD
     sta lamps
 :   lda buttons
     and #BUTTON_START_2
     beq :+
     lda lamps
-    and #$FD
+    and #$FE
     sta lamps
 :   lda lamps
     sta LAMPS

@@ -197,11 +197,12 @@ TEST_F(TempestTest, CoinCountersAndLamps) {
     EXPECT_TRUE(Playing(sound::kSlotCoinCounter));
     EXPECT_EQ(Memory()[0x4000], 0x55) << "not stored";
     machine::CControlPanel& panel = AttachPanel();
-    Write(0x60E0, 0x02);
-    EXPECT_EQ(Memory()[0x60E0], 0x02);
+    // Bit 1 low lights the 1-player lamp, bit 0 low the 2-player one.
+    Write(0x60E0, 0x01);
+    EXPECT_EQ(Memory()[0x60E0], 0x01);
     EXPECT_TRUE(panel.LampLit(0));
     EXPECT_FALSE(panel.LampLit(1));
-    Write(0x60E0, 0x01);
+    Write(0x60E0, 0x02);
     EXPECT_FALSE(panel.LampLit(0));
     EXPECT_TRUE(panel.LampLit(1));
 }
