@@ -215,16 +215,18 @@ uint8_t CAsteroidsDeluxe::OnPokeyRead(uint32_t address) {
 
 void CAsteroidsDeluxe::OnPokeyWrite(uint32_t address, uint8_t value) {
     m_pokey[address & 7] = value;
-    if (value != 0) MatchSoundPatterns();
+    MatchSoundPatterns(value != 0);
     Memory()[address] = value;
 }
 
-void CAsteroidsDeluxe::MatchSoundPatterns() {
-    PlayMatching(kPatternsBeforeShields, m_pokey);
+// The loops follow the registers on every write, so a write that ends a
+// pattern ends its loop; the one-shot sounds fire only on non-zero writes.
+void CAsteroidsDeluxe::MatchSoundPatterns(bool fireOneShots) {
+    if (fireOneShots) PlayMatching(kPatternsBeforeShields, m_pokey);
     ShieldLoop();
-    PlayMatching(kPatternsAfterShields, m_pokey);
+    if (fireOneShots) PlayMatching(kPatternsAfterShields, m_pokey);
     Channel3Loops();
-    PlayMatching(kPatternsAfterTones, m_pokey);
+    if (fireOneShots) PlayMatching(kPatternsAfterTones, m_pokey);
 }
 
 void CAsteroidsDeluxe::ShieldLoop() {

@@ -10,8 +10,9 @@
 //   read  0x2C08        switch bank 2, whole
 //   read  0x2C00-0x2C0F the byte at 0x2C08; a read of 0x2C0A first stores a
 //                       fresh random byte there while bit 0 of 0x2C0F is set
-//   write 0x2C00-0x2C07 POKEY audio registers F1 C1 F2 C2 F3 C3 F4 C4: a
-//                       nonzero write is matched against the sound patterns
+//   write 0x2C00-0x2C07 POKEY audio registers F1 C1 F2 C2 F3 C3 F4 C4: every
+//                       write updates the looping sounds, a nonzero one
+//                       also fires the one-shot sound patterns
 //   write 0x3600        explosion 0x3D, 0xBD, 0xFD (slots 4, 2, 3)
 //   write 0x3C00-0x3C01 start lamps, bit 7 (0 = lit)
 //   write 0x3C03        thrust, bit 7 (slot 5 looping)
@@ -50,7 +51,7 @@ protected:
     void OnResetLatches() override;
 
 private:
-    void MatchSoundPatterns();
+    void MatchSoundPatterns(bool fireOneShots);
     void ShieldLoop();
     void Channel3Loops();
 

@@ -126,15 +126,18 @@ TEST_F(AsteroidsDeluxeTest, AOneShotPlaysAgainOnLaterWritesWhileItsRegistersStil
 }
 
 TEST_F(AsteroidsDeluxeTest, TheShieldToneLoopsUntilChannelOneChanges) {
-    Write(0x2C00, 0xF3);
-    Write(0x2C01, 0xA2);
-    EXPECT_TRUE(Playing(0));
-    DrainSounds();
-    EXPECT_TRUE(Playing(0)) << "it loops";
-    Write(0x2C01, 0x00);
-    EXPECT_TRUE(Playing(0)) << "a zero write changes nothing";
-    Write(0x2C01, 0xA0);
-    EXPECT_FALSE(Playing(0));
+    for (uint8_t ending : {0xA0, 0x00}) {
+        SCOPED_TRACE(ending);
+        Write(0x2C00, 0xF3);
+        Write(0x2C01, 0xA2);
+        EXPECT_TRUE(Playing(0));
+        DrainSounds();
+        EXPECT_TRUE(Playing(0)) << "it loops";
+        Write(0x2C03, 0x00);
+        EXPECT_TRUE(Playing(0)) << "a write that leaves the pattern keeps it";
+        Write(0x2C01, ending);
+        EXPECT_FALSE(Playing(0)) << "a write that ends the pattern ends the hum, zero or not";
+    }
 }
 
 TEST_F(AsteroidsDeluxeTest, ChannelThreeStartsOneOfItsTwoLoopsAtATime) {
@@ -147,8 +150,8 @@ TEST_F(AsteroidsDeluxeTest, ChannelThreeStartsOneOfItsTwoLoopsAtATime) {
     EXPECT_FALSE(Playing(11));
     Write(0x2C05, 0xA2);
     EXPECT_TRUE(Playing(10));
-    Write(0x2C05, 0xA1);
-    EXPECT_FALSE(Playing(10));
+    Write(0x2C05, 0x00);
+    EXPECT_FALSE(Playing(10)) << "a zero write ends it too";
     EXPECT_FALSE(Playing(11));
 }
 
