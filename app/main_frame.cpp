@@ -20,6 +20,7 @@
 #include "core/app_settings.h"
 #include "core/random_byte.h"
 #include "dialogs/bitmap_images.h"
+#include "dialogs/machine_dialog_host.h"
 #include "dialogs/machines_dlg.h"
 #include "dialogs/stats_dlg.h"
 #include "dialogs/text_dlg.h"
@@ -137,6 +138,8 @@ void CMainFrame::OnCreate() {
     core::FillRandomTableFromClock();
     platform::CaptureJoysticks(m_services.joysticks);
     CreateSound();
+    m_dialogHost = std::make_unique<dialogs::CQtMachineDialogHost>(this);
+    SetMachineDialogHost(m_dialogHost.get());
     for (int id : kUnavailableItems) m_menus->SetUnavailable(id);
     m_captionPainter.Install(this, m_captionBar, [this](bool active, const CCaptionPainter::PaintRecord* record) {
         if (!record) {
@@ -314,6 +317,7 @@ void CMainFrame::Shutdown() {
     // A detached thread may still be leaving its body: its state is never freed.
     for (auto& thread : m_abandonedThreads) (void)thread.release();
     platform::ReleaseJoysticks();
+    if (MachineDialogHost() == m_dialogHost.get()) SetMachineDialogHost(nullptr);
 }
 
 bool CMainFrame::StopThread(int milliseconds) {

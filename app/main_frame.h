@@ -45,6 +45,9 @@ class CJoystickSource;
 namespace platform::qt {
 class CSurfaceWidget;
 }
+namespace dialogs {
+class CQtMachineDialogHost;
+}
 
 namespace app {
 
@@ -178,6 +181,8 @@ private:
     FrameServices m_services;
     CFrameMenus* m_menus = nullptr;
     std::unique_ptr<CEmulationThread> m_thread;
+    // The machine settings dialogs' host, installed while the frame lives.
+    std::unique_ptr<dialogs::CQtMachineDialogHost> m_dialogHost;
     std::vector<std::unique_ptr<CEmulationThread>> m_abandonedThreads;
     std::vector<std::pair<int, CMachine*>> m_abandonedMachines;
     QRect m_fullScreenRect;

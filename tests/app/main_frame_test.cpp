@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "app/frame_geometry.h"
+#include "machine/dialog_host.h"
 #include "platform/qt/surface_widget.h"
 
 namespace frame_testing {
@@ -168,6 +169,14 @@ TEST_F(FrameTest, SaveAndRestoreDirectlyAndThroughTheThread) {
     frame.OnCommand(cmd::kRestoreGame);
     EXPECT_TRUE(WaitUntil([&] { return frame.Machine()->m_restoreRequest == 0; }));
     frame.OnCommand(cmd::kStop);
+}
+
+TEST_F(FrameTest, SettingsDialogHostLivesWithTheFrame) {
+    EXPECT_EQ(MachineDialogHost(), nullptr);
+    MakeFrame();
+    EXPECT_NE(MachineDialogHost(), nullptr);
+    m_frame.reset();
+    EXPECT_EQ(MachineDialogHost(), nullptr);
 }
 
 TEST_F(FrameTest, FocusPauseRules) {
