@@ -338,8 +338,15 @@ void CSamplePlayer::Play(int slot, bool loop, bool restart) {
         if (restart) voice.position = 0;
         return;
     }
-    // Not rewound: a sound stopped by StopAll resumes where it stopped.
-    voice.gain = kGains.gain[m_slots[slot].volume];
+    // Not rewound: a sound stopped by StopAll resumes where it stopped. A
+    // loop fades in, since it may resume anywhere in its waveform.
+    const float gain = kGains.gain[m_slots[slot].volume];
+    if (loop) {
+        voice.gain.JumpTo(0.0f);
+        voice.gain.GlideTo(gain);
+    } else {
+        voice.gain.JumpTo(gain);
+    }
     voice.step = StepFor(voice, m_slots[slot].frequency);
     voice.looping = loop;
     voice.playing = true;
@@ -352,16 +359,26 @@ void CSamplePlayer::Stop(int slot) {
     std::lock_guard mix(m_mixLock);
     Voice& voice = m_voices[slot];
     if (voice.playing) {
-        voice.playing = false;
+        FadeOut(voice);
         voice.position = 0;
     }
+}
+
+void CSamplePlayer::FadeOut(Voice& voice) {
+    voice.playing = false;
+    voice.tailPlaying = true;
+    voice.tailLooping = voice.looping;
+    voice.tailPosition = voice.position;
+    voice.tailGain = voice.gain;
+    voice.tailGain.GlideTo(0.0f);
 }
 
 void CSamplePlayer::StopAll() {
     RecoverIfLost();
     std::lock_guard mix(m_mixLock);
     for (int slot = 0; slot < kSampleSlotCount; ++slot) {
-        if (m_slots[slot].inUse && m_voices[slot].buffer) m_voices[slot].playing = false;
+        Voice& voice = m_voices[slot];
+        if (m_slots[slot].inUse && voice.buffer && voice.playing) FadeOut(voice);
     }
 }
 
@@ -375,7 +392,7 @@ void CSamplePlayer::SetVolume(int slot, int level) {
     RecoverIfLost();
     std::lock_guard mix(m_mixLock);
     Voice& voice = m_voices[slot];
-    if (voice.buffer && voice.playing) voice.gain = kGains.gain[m_slots[slot].volume];
+    if (voice.buffer && voice.playing) voice.gain.GlideTo(kGains.gain[m_slots[slot].volume]);
 }
 
 void CSamplePlayer::SetFrequency(int slot, uint32_t hertz) {
@@ -428,17 +445,19 @@ int16_t Clip(float value) {
 
 // Adds `frameCount` output frames of one voice to the stereo accumulator,
 // resampling linearly, and moves the voice on; a sound played once stops at
-// its end and is rewound, a looped one wraps around.
-template <int Channels>
+// its end and is rewound, a looped one wraps around. While the gain glides
+// it moves on frame by frame.
+template <int Channels, bool Gliding, typename Ramp>
 void MixVoice(const uint8_t* bytes, int64_t frames, bool& playing, bool looping, uint64_t& position,
-              uint64_t step, float gain, float* acc, int frameCount) {
+              uint64_t step, Ramp& gain, float* acc, int frameCount) {
     const uint64_t end = static_cast<uint64_t>(frames) << 32;
-    const float scale = 256.0f * gain;
+    float scale = 256.0f * gain.now;
     for (int f = 0; f < frameCount; ++f) {
         const int64_t index = static_cast<int64_t>(position >> 32);
         int64_t next = index + 1;
         if (next >= frames) next = looping ? 0 : index;
         const float t = static_cast<float>(position & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+        if constexpr (Gliding) scale = 256.0f * gain.now;
         for (int c = 0; c < Channels; ++c) {
             const float a = static_cast<float>(bytes[index * Channels + c]) - 128.0f;
             const float b = static_cast<float>(bytes[next * Channels + c]) - 128.0f;
@@ -450,6 +469,7 @@ void MixVoice(const uint8_t* bytes, int64_t frames, bool& playing, bool looping,
                 acc[2 * f + c] += value;
             }
         }
+        if constexpr (Gliding) gain.Advance();
         position += step;
         if (position >= end) {
             if (!looping) {
@@ -462,7 +482,53 @@ void MixVoice(const uint8_t* bytes, int64_t frames, bool& playing, bool looping,
     }
 }
 
+template <typename Ramp>
+void MixBuffer(const std::vector<uint8_t>& bytes, int channels, int64_t frames, bool& playing, bool looping,
+               uint64_t& position, uint64_t step, Ramp& gain, float* acc, int frameCount) {
+    const bool gliding = !gain.Settled();
+    if (channels == 2) {
+        (gliding ? MixVoice<2, true, Ramp> : MixVoice<2, false, Ramp>)(bytes.data(), frames, playing, looping,
+                                                                       position, step, gain, acc, frameCount);
+    } else {
+        (gliding ? MixVoice<1, true, Ramp> : MixVoice<1, false, Ramp>)(bytes.data(), frames, playing, looping,
+                                                                       position, step, gain, acc, frameCount);
+    }
+}
+
+// Frames until a fading tail is silent.
+template <typename Ramp>
+int TailFramesLeft(const Ramp& gain) {
+    if (gain.perFrame >= 0.0f) return 0;
+    return static_cast<int>(std::ceil(gain.now / -gain.perFrame)) + 1;
+}
+
+// The limiter gives back its gain with a time constant of 50 ms.
+constexpr float kLimiterRelease = 1.0f / (0.05f * kMixRate);
+
 }  // namespace
+
+void CSamplePlayer::GainRamp::GlideTo(float value) {
+    target = value;
+    perFrame = (target - now) / static_cast<float>(kRampFrames);
+    if (perFrame == 0.0f) now = target;
+}
+
+void CSamplePlayer::Limit(float* acc, int frameCount) {
+    float gain = m_limiterGain;
+    if (gain == 1.0f) {
+        float peak = 0.0f;
+        for (int i = 0; i < 2 * frameCount; ++i) peak = std::max(peak, std::abs(acc[i]));
+        if (peak <= kLimiterCeiling) return;  // the usual case: nothing to do
+    }
+    for (int f = 0; f < frameCount; ++f) {
+        const float peak = std::max(std::abs(acc[2 * f]), std::abs(acc[2 * f + 1]));
+        const float allowed = peak > kLimiterCeiling ? kLimiterCeiling / peak : 1.0f;
+        gain = allowed < gain ? allowed : std::min(allowed, gain + (1.0f - gain) * kLimiterRelease);
+        acc[2 * f] *= gain;
+        acc[2 * f + 1] *= gain;
+    }
+    m_limiterGain = gain > 0.9999f ? 1.0f : gain;  // back to the quick path once recovered
+}
 
 void CSamplePlayer::Mix(int16_t* out, int frameCount) {
     constexpr int kChunk = kMixBlockFrames;
@@ -473,16 +539,21 @@ void CSamplePlayer::Mix(int16_t* out, int frameCount) {
         const int count = std::min(kChunk, frameCount - done);
         std::fill(acc.begin(), acc.begin() + 2 * count, 0.0f);
         for (Voice& voice : m_voices) {
-            if (!voice.playing || !voice.buffer) continue;
+            if (!voice.buffer) continue;
             const SampleBuffer& b = *voice.buffer;
-            if (b.channels == 2) {
-                MixVoice<2>(b.bytes.data(), b.frames, voice.playing, voice.looping, voice.position, voice.step,
-                            voice.gain, acc.data(), count);
-            } else {
-                MixVoice<1>(b.bytes.data(), b.frames, voice.playing, voice.looping, voice.position, voice.step,
-                            voice.gain, acc.data(), count);
+            if (voice.playing) {
+                MixBuffer(b.bytes, b.channels, b.frames, voice.playing, voice.looping, voice.position, voice.step,
+                          voice.gain, acc.data(), count);
+            }
+            if (voice.tailPlaying) {
+                // The tail ends when its fade does, or with a sound played once.
+                const int fading = std::min(count, TailFramesLeft(voice.tailGain));
+                MixBuffer(b.bytes, b.channels, b.frames, voice.tailPlaying, voice.tailLooping, voice.tailPosition,
+                          voice.step, voice.tailGain, acc.data(), fading);
+                if (voice.tailGain.Settled()) voice.tailPlaying = false;
             }
         }
+        Limit(acc.data(), count);
         int16_t* block = out + static_cast<size_t>(done) * channels;
         for (int f = 0; f < count; ++f) {
             if (channels == 1) {

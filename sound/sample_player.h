@@ -19,8 +19,16 @@
 //   slot's stored level and frequency. Stop rewinds; StopAll does not, so the
 //   next Play resumes where StopAll left each sound.
 // - SetVolume(slot, 0..255): level × 39.2 − 10000 hundredths of a decibel
-//   (255 → −0.04 dB, 0 → silence), applied at once to a playing sound, else
-//   at the next Play. SetFrequency(slot, Hz): playback rate, 0 = the slot's
+//   (255 → −0.04 dB, 0 → silence), applied to a playing sound at once, else
+//   at the next Play.
+// - So that nothing clicks, the mixer glides where the waveform would jump:
+//   a volume change of a playing sound, the start of a looped sound and
+//   every stop (Stop, StopAll) take kRampFrames (5 ms) to reach their level.
+//   For the program they happen at once: IsPlaying answers false right
+//   after a stop, and a stopped sound's fading tail is the mixer's own. A
+//   sound played once starts at its full level, and a restart rewinds at
+//   once. The sum of the voices goes through a limiter (kLimiterCeiling)
+//   instead of being clipped at full scale. SetFrequency(slot, Hz): playback rate, 0 = the slot's
 //   own rate; the voice is resampled.
 // - While the global setting `soundOn` is 0, Play, Stop, SetVolume and
 //   SetFrequency do nothing; StopAll and IsPlaying still work.
@@ -82,6 +90,11 @@ constexpr int kWavePowerOff = 266;
 constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
 constexpr int kMixBlockFrames = 256;
+// Changes of level glide over 5 ms instead of jumping, which would click.
+constexpr int kRampFrames = kMixRate / 200;
+// The limiter keeps the sum of all voices at or below this output level; it
+// takes the gain down at once and gives it back with a 50 ms time constant.
+constexpr float kLimiterCeiling = 31000.0f;
 
 // Level 0..255 → hundredths of a decibel: trunc(level × 39.2) − 10000.
 int VolumeHundredthsDb(int level);
@@ -140,6 +153,20 @@ public:
     void SetWaveResourceLookup(WaveResourceLookup lookup);
 
 private:
+    // A gain that glides to its target over kRampFrames output frames.
+    struct GainRamp {
+        float now = 1.0f;
+        float target = 1.0f;
+        float perFrame = 0.0f;
+        // Sets the target, reached kRampFrames frames from now.
+        void GlideTo(float value);
+        void JumpTo(float value) { now = target = value; perFrame = 0.0f; }
+        bool Settled() const { return perFrame == 0.0f; }
+        void Advance() {
+            now += perFrame;
+            if ((perFrame > 0.0f && now >= target) || (perFrame < 0.0f && now <= target)) JumpTo(target);
+        }
+    };
     // The sample bytes of a slot in the mixer's hands.
     struct SampleBuffer {
         std::vector<uint8_t> bytes;
@@ -154,7 +181,13 @@ private:
         bool looping = false;
         uint64_t position = 0;   // frames, 32.32 fixed point
         uint64_t step = 0;       // frames per output frame, 32.32 fixed point
-        float gain = 1.0f;
+        GainRamp gain;
+        // The last moments of a stopped sound, fading out from where it
+        // stopped while the voice itself is already stopped (and rewound).
+        bool tailPlaying = false;
+        bool tailLooping = false;
+        uint64_t tailPosition = 0;
+        GainRamp tailGain;
     };
     struct SlotRecord {
         int resourceId = 0;
@@ -178,7 +211,11 @@ private:
     bool OpenDevice();
 
     uint64_t StepFor(const Voice& voice, uint32_t hertz) const;
+    // Stops a voice at once for the program, handing its sound to the tail.
+    static void FadeOut(Voice& voice);
     void Mix(int16_t* out, int frameCount);
+    // Brings the mixed frames under full scale without clipping them.
+    void Limit(float* acc, int frameCount);
 
     std::atomic<bool> m_disabled{false};
     std::atomic<bool> m_deviceLost{false};
@@ -188,6 +225,7 @@ private:
     std::atomic<platform::CAudioDevice*> m_liveDevice{nullptr};
     int m_outputRate = kMixRate;         // guarded by m_mixLock
     int m_outputChannels = kMixChannels; // guarded by m_mixLock
+    float m_limiterGain = 1.0f;          // guarded by m_mixLock
     std::optional<std::chrono::steady_clock::time_point> m_lastReopen;
 
     // Serialises loads, Create, ReleaseAll and recovery (the slow paths).

@@ -122,13 +122,13 @@ TEST_F(AmbientTest, PauseAndResumeBringBackExactlyTheEnabledLoops) {
 TEST_F(AmbientTest, StartingARunningLoopOnlyChangesItsLevel) {
     sound::LoadCabinetSounds(player);
     sound::StartBackgroundLoop(BackgroundLoop::Coil, player);
-    std::vector<int16_t> block(64);
-    device->Pull(block.data(), 32);
-    const int before = block[0];
+    std::vector<int16_t> block(2 * sound::kRampFrames);
+    device->Pull(block.data(), sound::kRampFrames);
+    const double before = sound::VolumeGain(player.Slot(18).volume);
     core::g_appSettings.coilNoiseLevel = 150;
     sound::StartBackgroundLoop(BackgroundLoop::Coil, player);
-    device->Pull(block.data(), 32);
-    EXPECT_LT(std::abs(block[0]), std::abs(before)) << "the hum got quieter at once";
+    EXPECT_EQ(player.Slot(18).volume, 150);
+    EXPECT_LT(sound::VolumeGain(player.Slot(18).volume), before) << "the hum got quieter";
     EXPECT_TRUE(player.IsPlaying(18));
 }
 

@@ -57,13 +57,15 @@ protected:
         return left;
     }
     // Plays `slot` at one recorded byte per output frame and checks that the
-    // next `count` frames are bytes[first..] at `level`.
+    // next `count` frames are bytes[first..] at `level`; a looped sound that
+    // has just started fades in over the mixer's ramp.
     void ExpectBytes(const std::vector<double>& out, const std::vector<uint8_t>& bytes, size_t first, int level,
-                     const char* what) {
+                     const char* what, bool fadingIn = false) {
         const double g = sound::VolumeGain(level);
         for (size_t i = 0; i < out.size(); ++i) {
             const uint8_t b = bytes[(first + i) % bytes.size()];
-            ASSERT_NEAR(out[i], SampleLevel(b) * g, 1.0) << what << ", frame " << i;
+            const double fade = fadingIn ? std::min(1.0, static_cast<double>(i) / sound::kRampFrames) : 1.0;
+            ASSERT_NEAR(out[i], SampleLevel(b) * g * fade, 1.0) << what << ", frame " << i;
         }
     }
 
@@ -84,6 +86,7 @@ TEST_F(RealSampleTest, PowerOnSoundComesOutAsRecordedAtEachLevel) {
         player.Play(sound::kSlotPowerOn, false, false);
         ExpectBytes(PullLeft(1500), bytes, 0, level, "power on");
         player.Stop(sound::kSlotPowerOn);
+        PullLeft(sound::kRampFrames);  // the stopped sound's fade-out
     }
 }
 
@@ -100,7 +103,7 @@ TEST_F(RealSampleTest, HalvedCoilHumHoldsTheEvenRecordedBytes) {
     player.SetFrequency(sound::kSlotCoilNoise, 44100);
     player.Play(sound::kSlotCoilNoise, true, false);
     // Past the end of the halved loop and round again.
-    ExpectBytes(PullLeft(static_cast<int>(even.size()) + 500), even, 0, 255, "halved hum");
+    ExpectBytes(PullLeft(static_cast<int>(even.size()) + 500), even, 0, 255, "halved hum", true);
 }
 
 TEST_F(RealSampleTest, ThrustLoopResumesAfterStopAllAndRestartsFromTheTop) {
@@ -109,9 +112,11 @@ TEST_F(RealSampleTest, ThrustLoopResumesAfterStopAllAndRestartsFromTheTop) {
     player.LoadResourceSample(2, 135);
     player.SetFrequency(2, 44100);
     player.Play(2, true, false);
-    ExpectBytes(PullLeft(1000), bytes, 0, 255, "first part");
+    ExpectBytes(PullLeft(1000), bytes, 0, 255, "first part", true);
     player.StopAll();
     player.Play(2, true, false);
+    // The fade-in of the resumed loop and the fade-out of the stopped one
+    // meet at the same place in the recording: together, the recording.
     ExpectBytes(PullLeft(500), bytes, 1000, 255, "resumed");
     player.Play(2, false, true);  // restart: from the top, still looping
     ExpectBytes(PullLeft(static_cast<int>(bytes.size()) + 200), bytes, 0, 255, "restarted loop");

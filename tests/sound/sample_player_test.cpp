@@ -63,6 +63,8 @@ protected:
         for (int i = 0; i < frames; ++i) left[i] = all[2 * i];
         return left;
     }
+    // Lets the mixer's glides (fade-ins, fade-outs, level changes) end.
+    void PassRamp() { Pull(sound::kRampFrames); }
     static bool Silent(const std::vector<double>& v) {
         for (double s : v)
             if (s != 0) return false;
@@ -104,25 +106,46 @@ TEST_F(SamplePlayerTest, VolumeIsARealGainOnTheOutput) {
     for (int level : {255, 208, 128, 40, 0}) {
         player.SetVolume(0, level);  // not playing: only stored
         player.Play(0, true, false);
+        PassRamp();
         const std::vector<double> out = PullLeft(200);
         const double expected = SampleLevel(228) * std::pow(10.0, sound::VolumeHundredthsDb(level) / 2000.0);
         for (double s : out) ASSERT_NEAR(s, level == 0 ? 0.0 : expected, 1.0) << "level " << level;
         player.Stop(0);
+        PassRamp();
     }
     // Full level is not unity: -0.04 dB.
     player.SetVolume(0, 255);
     player.Play(0, true, false);
+    PassRamp();
     EXPECT_LT(PullLeft(10)[5], SampleLevel(228) - 100);
 }
 
-TEST_F(SamplePlayerTest, VolumeOfAPlayingSoundChangesAtOnce) {
+// A looped sound fades in, and a level change glides to the new level within
+// the ramp, frame by frame, with no jump on the way.
+TEST_F(SamplePlayerTest, LevelChangesOfAPlayingSoundGlideWithoutJumps) {
     AddWave(300, std::vector<uint8_t>(64, 228));
     player.LoadResourceSample(0, 300);
+    const double full = SampleLevel(228) * sound::VolumeGain(255);
+    const double lower = SampleLevel(228) * sound::VolumeGain(208);
+    const auto expectGlide = [](const std::vector<double>& out, double from, double to) {
+        const double largestStep = std::abs(to - from) / sound::kRampFrames + 1.0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const double t = std::min(1.0, static_cast<double>(i) / sound::kRampFrames);
+            ASSERT_NEAR(out[i], from + (to - from) * t, 2.0) << "frame " << i;
+            if (i > 0) ASSERT_LE(std::abs(out[i] - out[i - 1]), largestStep) << "frame " << i;
+        }
+    };
     player.Play(0, true, false);
-    EXPECT_NEAR(PullLeft(4)[0], SampleLevel(228) * sound::VolumeGain(255), 1.0);
+    expectGlide(PullLeft(sound::kRampFrames + 20), 0.0, full);
     player.SetVolume(0, 208);
-    EXPECT_NEAR(PullLeft(4)[0], SampleLevel(228) * sound::VolumeGain(208), 1.0);
-    EXPECT_EQ(player.Slot(0).volume, 208);
+    EXPECT_EQ(player.Slot(0).volume, 208) << "stored at once";
+    expectGlide(PullLeft(sound::kRampFrames + 20), full, lower);
+    // Stopped, the sound fades out from where it was; for the program it
+    // has stopped at once.
+    player.Stop(0);
+    EXPECT_FALSE(player.IsPlaying(0));
+    expectGlide(PullLeft(sound::kRampFrames + 20), lower, 0.0);
+    EXPECT_TRUE(Silent(PullLeft(50)));
 }
 
 TEST_F(SamplePlayerTest, FullRateResourceKeepsEveryByte) {
@@ -174,11 +197,14 @@ TEST_F(SamplePlayerTest, StopAllPausesAndPlayResumesWhereItStopped) {
     EXPECT_NEAR(PullLeft(50)[49], SampleLevel(ramp[49]) * g, 1.0);
     player.StopAll();
     EXPECT_FALSE(player.IsPlaying(0));
+    const std::vector<double> fading = PullLeft(sound::kRampFrames);
+    EXPECT_NEAR(fading[0], SampleLevel(ramp[50]) * g, 1.0) << "the fade-out goes on from where it was";
     EXPECT_TRUE(Silent(PullLeft(30)));
     player.Play(0, false, false);
     EXPECT_NEAR(PullLeft(1)[0], SampleLevel(ramp[50]) * g, 1.0) << "StopAll must not rewind";
 
     player.Stop(0);  // Stop rewinds
+    PassRamp();
     player.Play(0, false, false);
     EXPECT_NEAR(PullLeft(1)[0], SampleLevel(ramp[0]) * g, 1.0);
 }
@@ -190,6 +216,7 @@ TEST_F(SamplePlayerTest, RestartRewindsALoopingSoundWhichKeepsLooping) {
     player.SetFrequency(1, 44100);
     const double g = sound::VolumeGain(255);
     player.Play(1, true, false);
+    PassRamp();
     PullLeft(60);
     player.Play(1, false, true);  // restart, once requested: still looping
     std::vector<double> out = PullLeft(250);
@@ -200,6 +227,7 @@ TEST_F(SamplePlayerTest, RestartRewindsALoopingSoundWhichKeepsLooping) {
 
     // A sound playing once is not switched to looping by a later Play.
     player.Stop(1);
+    PassRamp();
     player.Play(1, false, false);
     player.Play(1, true, false);
     out = PullLeft(150);
@@ -285,27 +313,38 @@ TEST_F(SamplePlayerTest, FrequencyResamplesTheVoice) {
     out = PullLeft(3);
     EXPECT_NEAR(out[1] - out[0], 2 * 256 * g, 1.0);
     player.Stop(0);
+    PassRamp();
     player.SetFrequency(0, 0);  // the slot's own rate
     player.Play(0, false, false);
     out = PullLeft(3);
     EXPECT_NEAR(out[2], SampleLevel(ramp[1]) * g, 1.0);
 }
 
-TEST_F(SamplePlayerTest, VoicesAreMixedAndClipped) {
+TEST_F(SamplePlayerTest, VoicesAreMixedAndLimitedBelowFullScale) {
     AddWave(313, std::vector<uint8_t>(400, 255));
     AddWave(314, std::vector<uint8_t>(400, 0));
     for (int slot : {0, 1, 2}) player.LoadResourceSample(slot, 313);
     player.LoadResourceSample(3, 314);
     player.Play(0, true, false);
     player.Play(3, true, false);
+    PassRamp();
     const double g = sound::VolumeGain(255);
     EXPECT_NEAR(PullLeft(4)[2], (SampleLevel(255) + SampleLevel(0)) * g, 1.0);
+    // Three voices at full level sum to three times full scale: the limiter
+    // holds every frame at or below its ceiling, without clipping.
     player.Stop(3);
     player.Play(1, true, false);
     player.Play(2, true, false);
-    const std::vector<int16_t> both = Pull(4);
-    EXPECT_EQ(both[4], 32767);
-    EXPECT_EQ(both[5], 32767);
+    const std::vector<int16_t> loud = Pull(2000);
+    for (size_t i = 0; i < loud.size(); ++i) ASSERT_LE(std::abs(loud[i]), sound::kLimiterCeiling + 1) << i;
+    EXPECT_NEAR(loud[loud.size() - 2], sound::kLimiterCeiling, 2.0) << "held at the ceiling";
+    // When the sum falls back, the gain recovers within about half a second.
+    AddWave(330, std::vector<uint8_t>(400, 200));
+    player.LoadResourceSample(4, 330);
+    for (int slot : {0, 1, 2}) player.Stop(slot);
+    player.Play(4, true, false);
+    Pull(sound::kMixRate / 2);
+    EXPECT_NEAR(PullLeft(4)[2], SampleLevel(200) * g, 20.0);
 }
 
 TEST_F(SamplePlayerTest, LostDeviceIsReopenedAndEverySlotReloaded) {
@@ -426,7 +465,7 @@ TEST_F(FileSampleTest, StereoFilePlaysBothChannels) {
     EXPECT_EQ(info.bufferBytes, 100);
     player.Play(sound::kSlotAmbient, true, false);
     const std::vector<int16_t> out = Pull(8);
-    const double g = sound::VolumeGain(255);
+    const double g = sound::VolumeGain(255) * 4 / sound::kRampFrames;  // fading in
     EXPECT_NEAR(out[4 * 2], SampleLevel(102) * g, 1.0);
     EXPECT_NEAR(out[4 * 2 + 1], SampleLevel(198) * g, 1.0);
 }
