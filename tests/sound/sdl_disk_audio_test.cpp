@@ -1,7 +1,8 @@
 // The whole path through real SDL2 audio: the player mixes into SDL's "disk"
 // driver, which writes the raw output stream to a file; the recording must
 // be found in that file, sample for sample.
-// The recording is the program's own power-on sound.
+// The recording is the program's own power-on sound. Battlezone's sounds
+// then show that the busiest mix neither clips nor clicks.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -127,6 +128,66 @@ TEST_F(SdlDiskAudio, RemovedDeviceIsReopenedAndTheSlotsReloaded) {
     const std::vector<int16_t> out = PlayToTheEnd();
     EXPECT_FALSE(player.IsDisabled());
     ExpectRecordingIn(out);
+}
+
+// The largest step between neighbouring frames of a recording as the mixer
+// plays it at full level: the steepest the output may be without a click.
+double SteepestStep(int waveId) {
+    const std::span<const uint8_t> image = resources::FindWaveResource(waveId);
+    double steepest = 0.0;
+    for (size_t i = 45; i < image.size(); ++i)
+        steepest = std::max(steepest, std::abs(double(image[i]) - double(image[i - 1])) * 256.0);
+    return steepest * sound::VolumeGain(255);
+}
+
+double SteepestStep(const std::vector<int16_t>& out) {
+    double steepest = 0.0;
+    for (size_t i = 2; i < out.size(); ++i) steepest = std::max(steepest, std::abs(double(out[i]) - out[i - 2]));
+    return steepest;
+}
+
+int LoudestSample(const std::vector<int16_t>& out) {
+    int loudest = 0;
+    for (int16_t s : out) loudest = std::max(loudest, std::abs(int(s)));
+    return loudest;
+}
+
+constexpr int kEngineSlow = 271, kEngineFast = 270, kCannon = 279, kExplosionLarge = 273, kRadarPing = 277,
+              kEnemyShot = 281;
+
+TEST_F(SdlDiskAudio, EngineSwitchesAndStopsDoNotClick) {
+    player.LoadResourceSample(0, kEngineSlow);
+    player.LoadResourceSample(1, kEngineFast);
+    player.Play(0, true, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    player.Stop(0);  // Battlezone's engine changes speed
+    player.Play(1, true, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    player.SetVolume(1, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    player.Stop(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    player.ReleaseAll();
+    const std::vector<int16_t> out = ReadRaw(file);
+    ASSERT_GT(out.size(), 44100u / 10 * 2);
+    EXPECT_GT(LoudestSample(out), 3000) << "the engines were heard";
+    // Low rumbles: without the glides the switch and the stops would jump by
+    // several thousand steps.
+    EXPECT_LE(SteepestStep(out), std::max(SteepestStep(kEngineSlow), SteepestStep(kEngineFast)) + 64.0);
+}
+
+TEST_F(SdlDiskAudio, BusiestBattlezoneMomentStaysBelowFullScale) {
+    const int sounds[] = {kEngineSlow, kCannon, kExplosionLarge, kRadarPing, kEnemyShot};
+    for (int slot = 0; slot < 5; ++slot) player.LoadResourceSample(slot, sounds[slot]);
+    player.Play(0, true, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int slot = 1; slot < 5; ++slot) player.Play(slot, false, false);  // all at once, over the engine
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    player.ReleaseAll();
+    const std::vector<int16_t> out = ReadRaw(file);
+    ASSERT_GT(out.size(), 44100u / 5 * 2);
+    EXPECT_GT(LoudestSample(out), 15000);
+    EXPECT_LE(LoudestSample(out), static_cast<int>(sound::kLimiterCeiling) + 1) << "nothing reaches full scale";
 }
 
 }  // namespace

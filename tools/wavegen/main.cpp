@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         return true;
     };
     for (const wavegen::SoundRecipe& sound : wavegen::MonoSounds()) {
-        const auto samples = wavegen::ToUnsigned8(sound.make());
+        const auto samples = wavegen::ToUnsigned8(wavegen::MakeSound(sound));
         if (!emit(sound.id, wavegen::WaveFileImage(samples, 1, wavegen::kMonoRate))) return 1;
     }
     if (!emit(wavegen::kSplashId, wavegen::WaveFileImage(wavegen::SplashSound(), 2, wavegen::kSplashRate))) return 1;

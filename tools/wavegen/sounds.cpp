@@ -418,7 +418,21 @@ Buffer PowerOff() {
     return Finished(b);
 }
 
+// Battlezone and Red Baron play up to three sounds at once over an engine
+// that never stops. Their sounds sit lower than the other games': the engine
+// at -20 dBFS RMS, everything else at half level, so that the engine and any
+// two sounds together stay below full scale (the mixer's limiter catches a
+// rare third).
+constexpr double kEngineBed = 0.1 / kLoudest;
+constexpr double kBusyMix = 0.49;
+
 }  // namespace
+
+Buffer MakeSound(const SoundRecipe& recipe) {
+    Buffer b = recipe.make();
+    for (float& s : b) s = static_cast<float>(s * recipe.gain);
+    return b;
+}
 
 const std::vector<SoundRecipe>& MonoSounds() {
     static const std::vector<SoundRecipe> kSounds = {
@@ -452,27 +466,27 @@ const std::vector<SoundRecipe>& MonoSounds() {
         {161, "lander tone", false, LanderTone},
         {162, "lander crash", true, LanderCrash},
         // Battlezone (279 is Red Baron's gunfire too)
-        {267, "battlezone extra life", false, BattlezoneExtraLife},
-        {268, "battlezone radar warning", true, BattlezoneRadarWarning},
-        {269, "battlezone saucer hit", false, BattlezoneSaucerHit},
-        {270, "battlezone engine fast", true, BattlezoneEngineFast},
-        {271, "battlezone engine slow", true, BattlezoneEngineSlow},
-        {272, "battlezone shell far", false, BattlezoneShellFar},
-        {273, "battlezone explosion large", false, BattlezoneExplosionLarge},
-        {274, "battlezone explosion small", false, BattlezoneExplosionSmall},
-        {275, "battlezone start tune", false, BattlezoneStartTune},
-        {276, "battlezone bump", false, BattlezoneBump},
-        {277, "battlezone radar ping", false, BattlezoneRadarPing},
-        {278, "battlezone enemy appears", false, BattlezoneEnemyAppears},
-        {279, "cannon", false, Cannon},
-        {280, "battlezone saucer", true, BattlezoneSaucer},
-        {281, "battlezone enemy shot", false, BattlezoneEnemyShot},
+        {267, "battlezone extra life", false, BattlezoneExtraLife, kBusyMix},
+        {268, "battlezone radar warning", true, BattlezoneRadarWarning, kBusyMix},
+        {269, "battlezone saucer hit", false, BattlezoneSaucerHit, kBusyMix},
+        {270, "battlezone engine fast", true, BattlezoneEngineFast, kEngineBed},
+        {271, "battlezone engine slow", true, BattlezoneEngineSlow, kEngineBed},
+        {272, "battlezone shell far", false, BattlezoneShellFar, kBusyMix},
+        {273, "battlezone explosion large", false, BattlezoneExplosionLarge, kBusyMix},
+        {274, "battlezone explosion small", false, BattlezoneExplosionSmall, kBusyMix},
+        {275, "battlezone start tune", false, BattlezoneStartTune, kBusyMix},
+        {276, "battlezone bump", false, BattlezoneBump, kBusyMix},
+        {277, "battlezone radar ping", false, BattlezoneRadarPing, kBusyMix},
+        {278, "battlezone enemy appears", false, BattlezoneEnemyAppears, kBusyMix},
+        {279, "cannon", false, Cannon, kBusyMix},
+        {280, "battlezone saucer", true, BattlezoneSaucer, kBusyMix},
+        {281, "battlezone enemy shot", false, BattlezoneEnemyShot, kBusyMix},
         // Red Baron
-        {338, "red baron dive", false, RedBaronDive},
-        {339, "red baron guns", false, RedBaronGuns},
-        {340, "red baron engine", true, RedBaronEngine},
-        {341, "red baron shot down", false, RedBaronShotDown},
-        {347, "red baron crash", false, RedBaronCrash},
+        {338, "red baron dive", false, RedBaronDive, kBusyMix},
+        {339, "red baron guns", false, RedBaronGuns, kBusyMix},
+        {340, "red baron engine", true, RedBaronEngine, kEngineBed},
+        {341, "red baron shot down", false, RedBaronShotDown, kBusyMix},
+        {347, "red baron crash", false, RedBaronCrash, kBusyMix},
         // Tempest
         {308, "tempest warp", false, TempestWarp},
         {309, "tempest enemy fire", false, TempestEnemyFire},

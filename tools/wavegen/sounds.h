@@ -17,7 +17,11 @@ struct SoundRecipe {
     const char* name;
     bool loops;  // played looped: the end flows into the start
     Buffer (*make)();
+    double gain = 1.0;  // applied to the levelled sound (the game's mix)
 };
+
+// A sound made and brought to its place in its game's mix.
+Buffer MakeSound(const SoundRecipe& recipe);
 
 // Every mono sound, 8-bit at kMonoRate once converted.
 const std::vector<SoundRecipe>& MonoSounds();
