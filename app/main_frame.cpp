@@ -73,9 +73,9 @@ using Which = CFrameMenus::Which;
 
 constexpr int kIconSize = 32;
 // Items whose dialogs this build does not have yet: always grayed.
-constexpr int kUnavailableItems[] = {cmd::kSettingsMachine, cmd::kSettingsEmulator,
-                                     cmd::kSettingsSound,   cmd::kSettingsDisplay,
-                                     cmd::kColorPalette,    cmd::kVadodaSettings};
+constexpr int kUnavailableItems[] = {cmd::kSettingsEmulator, cmd::kSettingsSound,
+                                     cmd::kSettingsDisplay,  cmd::kColorPalette,
+                                     cmd::kVadodaSettings};
 
 [[noreturn]] void EndProgram(const char* message) {
     platform::ShowWarning(message);
@@ -675,13 +675,14 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kReset: CmdReset(); break;
     case cmd::kSound: CmdSound(); break;
     case cmd::kStats: CmdStats(); break;
+    case cmd::kSettingsMachine: CmdMachineSettings(); break;
     case cmd::kVadodaMode: CmdVadodaMode(); break;
     case cmd::kControlPanel: CmdControlPanel(); break;
     case cmd::kFullScreen: ToggleFullScreen(); break;
     case cmd::kMenuBar: CmdMenuBar(); break;
     case cmd::kCredits: ShowStoredText(static_cast<int>(StoredText::Credits)); break;
     case cmd::kAbout: ShowStoredText(static_cast<int>(StoredText::About)); break;
-    default: break;  // Record Demo and the settings dialogs have no handler here
+    default: break;  // Record Demo and the other settings dialogs have no handler here
     }
 }
 
@@ -765,6 +766,10 @@ void CMainFrame::CmdStats() {
     m_holdFocusPause = true;
     RunStatsDialog();
     m_holdFocusPause = false;
+}
+
+void CMainFrame::CmdMachineSettings() {
+    if (m_machine) m_machine->MachineSettingsDialog();
 }
 
 void CMainFrame::CmdVadodaMode() {

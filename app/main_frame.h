@@ -164,6 +164,7 @@ private:
     void CmdReset();
     void CmdSound();
     void CmdStats();
+    void CmdMachineSettings();
     void CmdVadodaMode();
     void CmdControlPanel();
     void CmdMenuBar();

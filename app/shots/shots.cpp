@@ -27,6 +27,7 @@
 #include "app/menu_tables.h"
 #include "core/app_settings.h"
 #include "core/program_dir.h"
+#include "dialogs/machine_settings_dlg.h"
 #include "dialogs/machines_dlg.h"
 #include "dialogs/splash_dlg.h"
 #include "dialogs/stats_dlg.h"
@@ -173,5 +174,17 @@ int main(int argc, char** argv) {
     frame.StopEmulation();
     Run(600);
     Save(frame, "window-stopped");
+
+    // Each machine's settings dialog, as a loaded machine opens it.
+    const char* settingsNames[] = {"dialog-machine-lunar-lander", "dialog-machine-asteroids",
+                                   "dialog-machine-asteroids-deluxe", "dialog-machine-battlezone",
+                                   "dialog-machine-red-baron", "dialog-machine-tempest"};
+    for (int i = 0; i < kMachineCount; ++i) {
+        if (!frame.LoadMachine(i)) return 1;
+        dialogs::CMachineSettingsDlg settings(*frame.Machine(), &frame);
+        settings.show();
+        Run(50);
+        Save(settings, settingsNames[i]);
+    }
     return 0;
 }

@@ -24,9 +24,11 @@ void ExpectState(const CFrameMenus& menus, const MenuState& state) {
         EXPECT_EQ(menus.IsEnabled(which, cmd::kPause), state.pause);
         EXPECT_EQ(menus.IsChecked(which, cmd::kPause), state.pauseChecked);
         EXPECT_EQ(menus.IsEnabled(which, cmd::kReset), state.reset);
-        // The settings dialogs are not part of this program yet: grayed in every state.
-        for (int id : {cmd::kSettingsMachine, cmd::kSettingsEmulator, cmd::kSettingsSound,
-                       cmd::kSettingsDisplay, cmd::kColorPalette, cmd::kVadodaSettings}) {
+        // The machine's settings while a machine is loaded (running or not).
+        EXPECT_EQ(menus.IsEnabled(which, cmd::kSettingsMachine), state.run || state.stop);
+        // The other settings dialogs are not part of this program yet: grayed in every state.
+        for (int id : {cmd::kSettingsEmulator, cmd::kSettingsSound, cmd::kSettingsDisplay,
+                       cmd::kColorPalette, cmd::kVadodaSettings}) {
             EXPECT_FALSE(menus.IsEnabled(which, id));
         }
         for (int id : {cmd::kRestoreGame, cmd::kSaveGame, cmd::kRecordDemo}) {
