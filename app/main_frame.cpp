@@ -24,6 +24,7 @@
 #include "dialogs/machines_dlg.h"
 #include "dialogs/stats_dlg.h"
 #include "dialogs/text_dlg.h"
+#include "drivers/controls_help.h"
 #include "drivers/registry.h"
 #include "machine/emulation_thread.h"
 #include "machine/machine.h"
@@ -186,11 +187,13 @@ void CMainFrame::CreateSound() {
     if (m_services.makeAudioDevice) device = m_services.makeAudioDevice();
     if (sound::g_samplePlayer.Create(std::move(device))) {
         sound::LoadCabinetSounds();
-    } else {
-        g_appSettings.soundOn = 0;
-        m_menus->Enable(cmd::kSound, false);
-        platform::ShowWarning("DirectSound driver unavailable...\n\nSound will be disabled.");
+        return;
     }
+    m_menus->Enable(cmd::kSound, false);
+    // Said only while sound is wanted: the setting is saved off, so later
+    // starts without a device stay quiet.
+    if (g_appSettings.soundOn) platform::ShowWarning(kNoAudioDeviceMessage);
+    g_appSettings.soundOn = 0;
 }
 
 void CMainFrame::ApplyInitialMenuStates() {
@@ -811,7 +814,12 @@ void CMainFrame::ShowStoredText(int which) {
     }
     const QString title = text == StoredText::About ? QStringLiteral("About Lumenfold")
                                                     : QStringLiteral("Lumenfold Credits");
-    RunTextDialog(title, QString::fromLatin1(block.get()), 8);
+    QString shown = QString::fromLatin1(block.get());
+    if (text == StoredText::About) {
+        shown += QStringLiteral("\r\n\r\nThe controls of each machine (change the keys in Settings > Machine):\r\n\r\n") +
+                 QString::fromLatin1(DefaultControlsText().c_str());
+    }
+    RunTextDialog(title, shown, 8);
 }
 
 int CMainFrame::RunMachinesDialog() {

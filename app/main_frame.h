@@ -61,6 +61,11 @@ struct FrameServices {
     std::string commandLine;
 };
 
+// Shown at start-up when sound is on but no audio device opens.
+inline constexpr const char* kNoAudioDeviceMessage =
+    "No audio device is available, so sound is off.\n\n"
+    "Once a device is there, turn sound on again with Emulator > Sound (F6).";
+
 class CMainFrame : public QWidget {
     Q_OBJECT
 public:

@@ -441,13 +441,22 @@ TEST_F(FrameTest, SoundVadodaAndTheStoredTexts) {
 }
 
 TEST_F(FrameTest, NoSoundDeviceGraysSoundAndSaysSo) {
+    core::g_appSettings.soundOn = 1;
     CTestFrame& frame = MakeFrame("-sound", false);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"DirectSound driver unavailable...\n\nSound will be disabled."});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{app::kNoAudioDeviceMessage});
     EXPECT_FALSE(Enabled(cmd::kSound));
     EXPECT_FALSE(Enabled(cmd::kSound, Which::Context));
     // The command line still sets soundOn.
     EXPECT_EQ(core::g_appSettings.soundOn, 1);
     (void)frame;
+}
+
+TEST_F(FrameTest, NoSoundDeviceWithSoundOffStartsSilently) {
+    core::g_appSettings.soundOn = 0;
+    MakeFrame("", false);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_FALSE(Enabled(cmd::kSound));
+    EXPECT_EQ(core::g_appSettings.soundOn, 0);
 }
 
 TEST_F(FrameTest, CommandLineMachineRunsAtFirstShow) {
