@@ -16,8 +16,11 @@ setup:
 configure: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DLUMENFOLD_TESTDATA=$(TESTDATA) $(CMAKE_ARGS) >/dev/null
 
+# Quiet unless it fails: the compiler's output goes to $(BUILD)/build.log,
+# whose end is shown when something goes wrong.
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@echo "Building Lumenfold in $(BUILD) (log: $(BUILD)/build.log)"
+	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/build.log 2>&1 || { tail -n 60 $(BUILD)/build.log; echo "The build failed; the whole log is $(BUILD)/build.log"; exit 1; }
 
 # Starts Lumenfold on the bundled demo ROM set.
 run: build
@@ -34,7 +37,8 @@ test-release: build
 test-sanitize: setup
 	@cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DLUMENFOLD_SANITIZE=ON \
 	    -DLUMENFOLD_BENCH=OFF -DLUMENFOLD_TESTDATA=$(TESTDATA) $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(BUILD_SAN) -j $(JOBS)
+	@echo "Building the sanitizer build in $(BUILD_SAN) (log: $(BUILD_SAN)/build.log)"
+	@cmake --build $(BUILD_SAN) -j $(JOBS) > $(BUILD_SAN)/build.log 2>&1 || { tail -n 60 $(BUILD_SAN)/build.log; echo "The build failed; the whole log is $(BUILD_SAN)/build.log"; exit 1; }
 	@cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(abspath cmake/lsan.supp) UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 

@@ -42,8 +42,9 @@ constexpr auto kAbout = Scramble(
     "comes with the program holds small programs of our own.\r\n"
     "\r\n"
     "Keys: F1 machines, F2 run, F3 stop, F4 pause, F5 reset, F6 sound,\r\n"
-    "F7 save game, F8 screen capture, F9 statistics, F10 Vadoda! mode,\r\n"
-    "F11 control panel, F12 full screen, Escape exit.");
+    "F8 screen capture, F9 statistics, F10 Vadoda! mode, F11 control\r\n"
+    "panel, F12 full screen, Escape exit. In the open File menu, S saves\r\n"
+    "the game in progress and R restores it.");
 
 constexpr auto kCredits = Scramble(
     "Lumenfold Credits\r\n"

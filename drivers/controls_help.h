@@ -1,0 +1,20 @@
+// The default controls of the six machines as text, for the Help text and
+// the README: each machine's keys (from its description's key controls and
+// default key codes, named as the settings dialog names them) and what the
+// joystick, the gamepad and the mouse do on it.
+#pragma once
+
+#include <string>
+
+// One paragraph per machine, lines ending in "\r\n", in registry order:
+//   "Asteroids" line, then "  Keys: Rotate Left Z, ...", then
+//   "  Joystick: ..." (and "  Mouse: ..." where the mouse plays).
+std::string DefaultControlsText();
+
+// The default keys of the machine of `index` (registry order), as
+// "Rotate Left Z, Rotate Right X, ..." in the settings dialog's order.
+std::string DefaultKeys(int index);
+// What the joystick does on it, or "".
+const char* JoystickControls(int index);
+// What the mouse does on it, or "" where it plays no part.
+const char* MouseControls(int index);
