@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/app_settings.h"
+#include "core/program_dir.h"
+
 namespace app {
 namespace {
 
@@ -74,8 +77,7 @@ std::string TakeRomPathOption(std::vector<const char*>& arguments) {
             ++i;
         }
     }
-    if (!romPath.empty() && romPath.back() != '/' && romPath.back() != '\\') romPath += '/';
-    return romPath;
+    return core::WithTrailingSeparator(romPath, core::kPathSize - 1);
 }
 
 int ApplyCommandLine(const std::string& commandLine, const std::vector<std::string>& machineNames,

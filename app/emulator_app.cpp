@@ -65,6 +65,22 @@ bool ChooseProgramDirectory(const char* argv0) {
 
 }  // namespace
 
+void CEmulatorApp::PrepareSettings(std::vector<const char*>& arguments, const char* argv0,
+                                   platform::AlertSink& alerts) {
+    const std::string romPath = TakeRomPathOption(arguments);
+    const bool installed = ChooseProgramDirectory(argv0);
+    // Before the settings are read, so that a damaged or unwritable settings
+    // file is reported in a message box, not on a terminal nobody watches.
+    platform::SetAlertSink(&alerts);
+    core::LoadAppSettings();
+    if (!romPath.empty()) {
+        core::CopyToField(core::g_appSettings.romPath, romPath.c_str());
+    } else if (installed && core::g_appSettings.romPath[0] == 0) {
+        // Until the user names a ROM directory, the shipped demo set.
+        core::CopyToField(core::g_appSettings.romPath, "DemoRoms/");
+    }
+}
+
 int CEmulatorApp::Run(int argc, char** argv) {
     // Ctrl+C and SIGTERM end the program as usual; SDL would otherwise turn
     // them into events nobody reads. (An environment setting, since SDL
@@ -75,19 +91,8 @@ int CEmulatorApp::Run(int argc, char** argv) {
     QApplication::setWindowIcon(dialogs::ProgramIcon());
 
     std::vector<const char*> arguments(argv, argv + argc);
-    const std::string romPath = TakeRomPathOption(arguments);
-
-    const bool installed = ChooseProgramDirectory(argv[0]);
-    core::LoadAppSettings();
-    if (!romPath.empty()) {
-        core::CopyToField(core::g_appSettings.romPath, romPath.c_str());
-    } else if (installed && core::g_appSettings.romPath[0] == 0) {
-        // Until the user names a ROM directory, the shipped demo set.
-        core::CopyToField(core::g_appSettings.romPath, "DemoRoms/");
-    }
-
     platform::qt::CQtAlertSink alerts;
-    platform::SetAlertSink(&alerts);
+    PrepareSettings(arguments, argv[0], alerts);
     platform::qt::CQtTextPainter textPainter;
     platform::SetTextPainter(&textPainter);
 

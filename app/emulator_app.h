@@ -1,8 +1,9 @@
 // CEmulatorApp: starts the windowed program.
 //
-// Start-up order: the program directory, the global settings, the splash
-// picture (when `showSplash` is set), then the main frame, shown normally.
-// Alerts become message boxes, the backdrop message is drawn with Qt's fonts.
+// Start-up order: the program directory, the message boxes for alerts, the
+// global settings (a short or unwritable settings file is thus reported in a
+// message box), the splash picture (when `showSplash` is set), then the main
+// frame, shown normally. The backdrop message is drawn with Qt's fonts.
 //
 // Besides the options of the frame's command line, the program takes
 // "--rom-path DIR" (stored as the `romPath` setting, as the emulation
@@ -18,11 +19,21 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class AlertSink;
+}
+
 namespace app {
 
 class CEmulatorApp {
 public:
     int Run(int argc, char** argv);
+
+    // The start-up steps before the splash: takes "--rom-path" out of the
+    // arguments, chooses the program directory, installs `alerts` as the
+    // alert sink (it stays installed) and then reads the settings.
+    static void PrepareSettings(std::vector<const char*>& arguments, const char* argv0,
+                                platform::AlertSink& alerts);
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "app/about_texts.h"
@@ -21,9 +22,12 @@
 #include "core/random_byte.h"
 #include "dialogs/bitmap_images.h"
 #include "dialogs/machine_dialog_host.h"
+#include "dialogs/emulator_settings_dlg.h"
 #include "dialogs/machines_dlg.h"
+#include "dialogs/sound_settings_dlg.h"
 #include "dialogs/stats_dlg.h"
 #include "dialogs/text_dlg.h"
+#include "dialogs/trippy_settings_dlg.h"
 #include "drivers/controls_help.h"
 #include "drivers/registry.h"
 #include "machine/emulation_thread.h"
@@ -74,9 +78,7 @@ using Which = CFrameMenus::Which;
 
 constexpr int kIconSize = 32;
 // Items whose dialogs this build does not have yet: always grayed.
-constexpr int kUnavailableItems[] = {cmd::kSettingsEmulator, cmd::kSettingsSound,
-                                     cmd::kSettingsDisplay,  cmd::kColorPalette,
-                                     cmd::kVadodaSettings};
+constexpr int kUnavailableItems[] = {cmd::kSettingsDisplay, cmd::kColorPalette};
 
 [[noreturn]] void EndProgram(const char* message) {
     platform::ShowWarning(message);
@@ -679,13 +681,16 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kSound: CmdSound(); break;
     case cmd::kStats: CmdStats(); break;
     case cmd::kSettingsMachine: CmdMachineSettings(); break;
+    case cmd::kSettingsEmulator: CmdEmulatorSettings(); break;
+    case cmd::kSettingsSound: CmdSoundSettings(); break;
+    case cmd::kVadodaSettings: CmdVadodaSettings(); break;
     case cmd::kVadodaMode: CmdVadodaMode(); break;
     case cmd::kControlPanel: CmdControlPanel(); break;
     case cmd::kFullScreen: ToggleFullScreen(); break;
     case cmd::kMenuBar: CmdMenuBar(); break;
     case cmd::kCredits: ShowStoredText(static_cast<int>(StoredText::Credits)); break;
     case cmd::kAbout: ShowStoredText(static_cast<int>(StoredText::About)); break;
-    default: break;  // Record Demo and the other settings dialogs have no handler here
+    default: break;  // Record Demo, and the settings dialogs this build does not have
     }
 }
 
@@ -773,6 +778,36 @@ void CMainFrame::CmdStats() {
 
 void CMainFrame::CmdMachineSettings() {
     if (m_machine) m_machine->MachineSettingsDialog();
+}
+
+void CMainFrame::CmdEmulatorSettings() {
+    dialogs::CEmulatorSettingsDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (m_thread) m_thread->SetPriority(g_appSettings.threadPriority.load());
+    if (m_machine) {
+        m_machine->m_redrawRequest = 1;
+        m_machine->m_geometryRequest = 1;
+    }
+}
+
+void CMainFrame::CmdSoundSettings() {
+    // A paused machine counts as not running: its loops stay silent.
+    const bool running = m_machine && m_machine->m_running && !m_machine->m_paused;
+    m_holdFocusPause = true;
+    bool accepted = false;
+    {
+        dialogs::CSoundSettingsDlg dialog(this);
+        dialog.SetMachineRunning(running);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted) sound::ApplyAmbientSettings(running);
+    m_holdFocusPause = false;
+    if (running) sound::MatchCoilAndSupplyLoops();
+}
+
+void CMainFrame::CmdVadodaSettings() {
+    dialogs::CTrippySettingsDlg dialog(this);
+    dialog.exec();
 }
 
 void CMainFrame::CmdVadodaMode() {
@@ -927,7 +962,11 @@ bool CMainFrame::OnKeyRelease(QKeyEvent* event) {
 void CMainFrame::OnSetCursor(QPoint clientPos, Qt::MouseButtons buttons) {
     m_pointerIdleTicks = 0;
     m_pointerInClient = true;
-    const bool hand = clientPos.x() < kPanelWidth && g_appSettings.showPanel && m_machine &&
+    // The panel picture is drawn one picture pixel to one device pixel, and
+    // the machine tests the mouse against it: the pointer goes to the
+    // machine in those pixels.
+    const QPoint picturePos = PanelPicturePoint(clientPos);
+    const bool hand = picturePos.x() < kPanelWidth && g_appSettings.showPanel && m_machine &&
                       m_machine->m_panelHot && (m_machine->m_running || m_machine->m_paused);
     const Qt::CursorShape shape = hand ? Qt::PointingHandCursor : Qt::ArrowCursor;
     if (m_pointerHidden || hand != m_handCursorShown) {
@@ -938,10 +977,16 @@ void CMainFrame::OnSetCursor(QPoint clientPos, Qt::MouseButtons buttons) {
         m_handCursorShown = hand;
     }
     auto& input = platform::g_inputState;
-    input.mouseX = clientPos.x();
-    input.mouseY = clientPos.y();
+    input.mouseX = picturePos.x();
+    input.mouseY = picturePos.y();
     input.mouseLeft = buttons.testFlag(Qt::LeftButton) ? 1 : 0;
     input.mouseRight = buttons.testFlag(Qt::RightButton) ? 1 : 0;
+}
+
+QPoint CMainFrame::PanelPicturePoint(QPoint clientPos) const {
+    const double scale = m_panel->ScaleFactor();
+    return {static_cast<int>(std::floor(clientPos.x() * scale)),
+            static_cast<int>(std::floor(clientPos.y() * scale))};
 }
 
 void CMainFrame::OnContextMenu(QPoint globalPos) {

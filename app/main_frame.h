@@ -170,6 +170,9 @@ private:
     void CmdSound();
     void CmdStats();
     void CmdMachineSettings();
+    void CmdEmulatorSettings();
+    void CmdSoundSettings();
+    void CmdVadodaSettings();
     void CmdVadodaMode();
     void CmdControlPanel();
     void CmdMenuBar();
@@ -180,6 +183,8 @@ private:
     // buttons: the physical state of the buttons at that moment.
     void OnSetCursor(QPoint clientPos, Qt::MouseButtons buttons);
     void OnContextMenu(QPoint globalPos);
+    // A point of the client area in the control panel picture's own pixels.
+    QPoint PanelPicturePoint(QPoint clientPos) const;
     bool IsOwnWidget(QObject* object) const;
     void ConfirmAndClose();
     std::optional<SizingEdge> EdgeAt(QPoint pos) const;

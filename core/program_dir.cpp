@@ -72,6 +72,13 @@ std::string ResolvePath(const std::string& path) {
     return JoinPath(ProgramDirectory(), p);
 }
 
+std::string WithTrailingSeparator(const std::string& path, size_t maxLength) {
+    std::string result = path.substr(0, maxLength);
+    const bool endsWithSeparator = !result.empty() && (result.back() == '/' || result.back() == '\\');
+    if (!result.empty() && !endsWithSeparator && result.size() < maxLength) result += '/';
+    return result;
+}
+
 bool MakeDirectories(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);

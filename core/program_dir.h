@@ -31,4 +31,11 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 // Creates the directory and its parents; true when it exists afterwards.
 bool MakeDirectories(const std::string& path);
 
+// A directory path as the settings keep it (the ROM directory): cut to
+// `maxLength` characters; a path that is not empty and does not end with a
+// separator ('/', or '\\' as files written on Windows have it) gets a '/'
+// appended when there is room for it. Without room it is kept as it is,
+// which names the same directory, since paths are joined with a slash.
+std::string WithTrailingSeparator(const std::string& path, size_t maxLength);
+
 }  // namespace core

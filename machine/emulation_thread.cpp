@@ -31,14 +31,20 @@ bool CEmulationThread::Start(CMachine& machine, std::optional<int> threadPriorit
         m_running = true;
     }
     m_thread = std::thread([this, &machine, threadPriority] {
+        m_threadId = platform::CurrentThreadId();
         // Refused without the privilege to raise it: the thread stays as it is.
         if (threadPriority) platform::SetCurrentThreadPriority(*threadPriority);
         machine.Run();
+        m_threadId = 0;
         std::lock_guard lock(m_mutex);
         m_running = false;
         m_ended.notify_all();
     });
     return true;
+}
+
+bool CEmulationThread::SetPriority(int threadPriority) {
+    return platform::SetThreadPriority(m_threadId.load(), threadPriority);
 }
 
 bool CEmulationThread::Stop(int timeoutMilliseconds, const WhileWaiting& whileWaiting) {

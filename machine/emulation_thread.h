@@ -5,7 +5,8 @@
 // the thread. Start does nothing while the machine runs or is paused. Given
 // a threadPriority (0 "Low", 1 "Normal", 2 "High"; see
 // platform/thread_priority.h) the thread takes it before Run begins; without
-// one it keeps the priority it inherits.
+// one it keeps the priority it inherits. SetPriority gives a running thread
+// another threadPriority (false when refused or no thread runs).
 //
 // Stopping is cooperative: Stop clears m_running and m_paused and waits up
 // to the given time for Run to end (it ends within one frame); false when it
@@ -19,6 +20,7 @@
 // its end through the object), so the owner keeps both.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -38,6 +40,7 @@ public:
     CEmulationThread& operator=(const CEmulationThread&) = delete;
 
     bool Start(CMachine& machine, std::optional<int> threadPriority = std::nullopt);
+    bool SetPriority(int threadPriority);
     bool Stop(int timeoutMilliseconds, const WhileWaiting& whileWaiting = {});
     // Waits up to the given time for Run to end by itself (the machine's
     // m_running cleared from elsewhere); true when it has ended.
@@ -57,4 +60,6 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_ended;
     bool m_running = false;
+    // The kernel id of the running thread, 0 while none runs.
+    std::atomic<long> m_threadId{0};
 };

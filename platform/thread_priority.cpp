@@ -15,9 +15,15 @@ int NiceValueForPriority(int threadPriority) {
 }
 
 bool SetCurrentThreadPriority(int threadPriority) {
+    return SetThreadPriority(CurrentThreadId(), threadPriority);
+}
+
+long CurrentThreadId() { return static_cast<long>(syscall(SYS_gettid)); }
+
+bool SetThreadPriority(long threadId, int threadPriority) {
     // On Linux a nice value belongs to one thread, named by its kernel id.
-    const auto threadId = static_cast<id_t>(syscall(SYS_gettid));
-    return setpriority(PRIO_PROCESS, threadId, NiceValueForPriority(threadPriority)) == 0;
+    if (threadId <= 0) return false;
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), NiceValueForPriority(threadPriority)) == 0;
 }
 
 }  // namespace platform

@@ -9,11 +9,17 @@
 //   it, not the whole process) that nice value. Raising a thread above
 //   normal needs a privilege most users do not have; without it the call
 //   returns false and the thread stays as it was.
+// - CurrentThreadId(): the calling thread's kernel id;
+//   SetThreadPriority(threadId, threadPriority) gives that thread the nice
+//   value, from any thread (the emulation settings applied to a running
+//   emulation thread). Going back up from "Low" is raising too.
 #pragma once
 
 namespace platform {
 
 int NiceValueForPriority(int threadPriority);
 bool SetCurrentThreadPriority(int threadPriority);
+long CurrentThreadId();
+bool SetThreadPriority(long threadId, int threadPriority);
 
 }  // namespace platform
