@@ -135,7 +135,7 @@ QWidget* CEmulatorSettingsDlg::BuildGeneralGroup() {
     auto* layout = new QVBoxLayout(group);
     for (int id : kGeneralCheckBoxes) {
         m_checkBoxes.at(id)->setParent(group);
-        layout->addWidget(m_checkBoxes.at(id));
+        layout->addWidget(m_checkBoxes.at(id), 0, Qt::AlignLeft);
     }
     layout->addSpacing(6);
     layout->addWidget(new QLabel(QStringLiteral("ROM Directory Path"), group));

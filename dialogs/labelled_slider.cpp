@@ -13,8 +13,10 @@
 namespace dialogs {
 namespace {
 
-constexpr int kPixelsPerPosition = 22;
-constexpr int kMinimumSliderHeight = 64;
+// A two-position slider is short; every other one is as tall as the tallest
+// label list (five labels) needs.
+constexpr int kShortSliderHeight = 64;
+constexpr int kSliderHeight = 120;
 
 // Half the handle's length: how far the first and last positions sit from
 // the slider's ends, where the outer labels are centred.
@@ -35,7 +37,7 @@ QSlider* VerticalSlider(int minimum, int maximum, QWidget* parent) {
     slider->setTickPosition(QSlider::TicksBothSides);
     slider->setTickInterval(1);
     slider->setPageStep(1);
-    slider->setMinimumHeight(std::max(kMinimumSliderHeight, (maximum - minimum) * kPixelsPerPosition));
+    slider->setFixedHeight(maximum - minimum <= 1 ? kShortSliderHeight : kSliderHeight);
     return slider;
 }
 

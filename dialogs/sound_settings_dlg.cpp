@@ -141,7 +141,7 @@ QWidget* CSoundSettingsDlg::BuildGeneralGroup() {
     auto* layout = new QVBoxLayout(group);
     for (int id : kGeneralCheckBoxes) {
         m_checkBoxes.at(id)->setParent(group);
-        layout->addWidget(m_checkBoxes.at(id));
+        layout->addWidget(m_checkBoxes.at(id), 0, Qt::AlignLeft);
     }
     auto* rateGroup = new QGroupBox(QStringLiteral("Sample Rate"), group);
     auto* rateLayout = new QVBoxLayout(rateGroup);
@@ -159,7 +159,7 @@ QWidget* CSoundSettingsDlg::BuildLoopGroup(const char* title, int checkBoxId, in
     auto* group = new QGroupBox(QString::fromLatin1(title), this);
     auto* grid = new QGridLayout(group);
     m_checkBoxes.at(checkBoxId)->setParent(group);
-    grid->addWidget(m_checkBoxes.at(checkBoxId), 0, 0, 1, 3);
+    grid->addWidget(m_checkBoxes.at(checkBoxId), 0, 0, 1, 3, Qt::AlignLeft);
     grid->addWidget(new QLabel(QStringLiteral("Level"), group), 1, 0);
     QSlider* slider = m_sliders.at(sliderId);
     slider->setParent(group);

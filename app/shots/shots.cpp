@@ -27,11 +27,14 @@
 #include "app/menu_tables.h"
 #include "core/app_settings.h"
 #include "core/program_dir.h"
+#include "dialogs/emulator_settings_dlg.h"
 #include "dialogs/machine_settings_dlg.h"
 #include "dialogs/machines_dlg.h"
 #include "dialogs/splash_dlg.h"
+#include "dialogs/sound_settings_dlg.h"
 #include "dialogs/stats_dlg.h"
 #include "dialogs/text_dlg.h"
+#include "dialogs/trippy_settings_dlg.h"
 #include "drivers/registry.h"
 #include "machine/machine.h"
 #include "platform/audio_device.h"
@@ -156,6 +159,25 @@ int main(int argc, char** argv) {
         gameText.show();
         Run(50);
         Save(gameText, "dialog-text-game");
+    }
+
+    {
+        dialogs::CEmulatorSettingsDlg emulator(&frame);
+        emulator.show();
+        Run(50);
+        Save(emulator, "dialog-emulator");
+    }
+    {
+        dialogs::CSoundSettingsDlg sound(&frame);
+        sound.show();
+        Run(50);
+        Save(sound, "dialog-sound");
+    }
+    {
+        dialogs::CTrippySettingsDlg vadoda(&frame);
+        vadoda.show();
+        Run(50);
+        Save(vadoda, "dialog-vadoda");
     }
 
     {
