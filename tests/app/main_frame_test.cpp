@@ -26,10 +26,13 @@ void ExpectState(const CFrameMenus& menus, const MenuState& state) {
         EXPECT_EQ(menus.IsEnabled(which, cmd::kReset), state.reset);
         // The machine's settings while a machine is loaded (running or not).
         EXPECT_EQ(menus.IsEnabled(which, cmd::kSettingsMachine), state.run || state.stop);
-        // The other settings dialogs are not part of this program yet: grayed in every state.
-        for (int id : {cmd::kSettingsEmulator, cmd::kSettingsSound, cmd::kSettingsDisplay,
-                       cmd::kColorPalette, cmd::kVadodaSettings}) {
+        // The settings dialogs this program does not have yet: grayed in every state.
+        for (int id : {cmd::kSettingsDisplay, cmd::kColorPalette}) {
             EXPECT_FALSE(menus.IsEnabled(which, id));
+        }
+        // The program-wide settings can be changed in every state.
+        for (int id : {cmd::kSettingsEmulator, cmd::kSettingsSound, cmd::kVadodaSettings}) {
+            EXPECT_TRUE(menus.IsEnabled(which, id));
         }
         for (int id : {cmd::kRestoreGame, cmd::kSaveGame, cmd::kRecordDemo}) {
             EXPECT_FALSE(menus.IsEnabled(which, id));

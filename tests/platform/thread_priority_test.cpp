@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -49,6 +50,26 @@ TEST(ThreadPriorityTest, RaisingEitherWorksOrLeavesTheThreadAsItWas) {
         seen = NiceOfThisThread();
     }).join();
     EXPECT_EQ(seen, set ? -10 : before);
+}
+
+TEST(ThreadPriorityTest, AnotherThreadIsGivenItsPriorityFromOutside) {
+    const int before = NiceOfThisThread();
+    if (before > 10) GTEST_SKIP() << "this process already runs below the low priority (nice " << before << ")";
+    std::atomic<long> workerId{0};
+    std::atomic<bool> go{false};
+    int seen = 0;
+    std::thread worker([&] {
+        workerId = platform::CurrentThreadId();
+        while (!go) std::this_thread::yield();
+        seen = NiceOfThisThread();
+    });
+    while (workerId == 0) std::this_thread::yield();
+    EXPECT_TRUE(platform::SetThreadPriority(workerId, 0));
+    go = true;
+    worker.join();
+    EXPECT_EQ(seen, 10);
+    EXPECT_EQ(NiceOfThisThread(), before);
+    EXPECT_FALSE(platform::SetThreadPriority(0, 0));  // no thread
 }
 
 }  // namespace
