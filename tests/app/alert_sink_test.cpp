@@ -7,34 +7,13 @@
 #include <atomic>
 #include <thread>
 
+#include "box_answerer.h"
 #include "platform/qt/qt_alert_sink.h"
 #include "qt_app.h"
 
 namespace {
 
-// Answers the message box that comes up next with `button`, noting its
-// title, icon and text.
-struct BoxAnswerer {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int seen = 0;
-
-    void Arm(QMessageBox::StandardButton button) {
-        QTimer::singleShot(10, [this, button] { Answer(button); });
-    }
-    void Answer(QMessageBox::StandardButton button) {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, [this, button] { Answer(button); });
-            return;
-        }
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        ++seen;
-        box->button(button)->click();
-    }
-};
+using testing_qt::BoxAnswerer;
 
 TEST(QtAlertSink, WarningAndQuestionBoxes) {
     testing_qt::App();

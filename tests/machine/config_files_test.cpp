@@ -230,5 +230,50 @@ TEST_F(ConfigFilesTest, BackdropAspectFollowsTheBitmap) {
     EXPECT_FLOAT_EQ(machine->m_backdropAspect, 4.0f / 3.0f);
 }
 
+// A bitmap file header and an info header of `infoSize` bytes for a picture
+// of width x height at 24 bits, with `pixelBytes` bytes of pixels after it.
+std::vector<uint8_t> BitmapFile(uint32_t infoSize, int width, int height, size_t pixelBytes) {
+    std::vector<uint8_t> bmp(14 + infoSize + pixelBytes, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    core::PutLe32(&bmp[2], static_cast<uint32_t>(bmp.size()));
+    core::PutLe32(&bmp[10], 14 + infoSize);
+    core::PutLe32(&bmp[14], infoSize);
+    if (infoSize == 12) {  // the old core header: 16-bit sizes
+        core::PutLe16(&bmp[18], static_cast<uint16_t>(width));
+        core::PutLe16(&bmp[20], static_cast<uint16_t>(height));
+        core::PutLe16(&bmp[22], 1);
+        core::PutLe16(&bmp[24], 24);
+    } else {
+        core::PutLe32(&bmp[18], static_cast<uint32_t>(width));
+        core::PutLe32(&bmp[22], static_cast<uint32_t>(height));
+        core::PutLe16(&bmp[26], 1);
+        core::PutLe16(&bmp[28], 24);
+    }
+    return bmp;
+}
+
+TEST_F(ConfigFilesTest, BackdropAspectOnlyFromABitmapTheBackdropShows) {
+    // 9 x 5 at 24 bits: rows of 27 bytes padded to 28.
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+        float aspect;
+    } cases[] = {
+        {"a whole bitmap", BitmapFile(40, 9, 5, 28 * 5), 2.0f},
+        {"a 12-byte core header, which the backdrop loader refuses", BitmapFile(12, 9, 5, 28 * 5), 4.0f / 3.0f},
+        {"a header without its pixels", BitmapFile(40, 9, 5, 0), 4.0f / 3.0f},
+        {"a header with half its pixels", BitmapFile(40, 9, 5, 28 * 2), 4.0f / 3.0f},
+    };
+    CMachine* machine = CreateReadyMachine(1);
+    ASSERT_NE(machine, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("Backdrops/Asteroids.bmp", c.file);
+        ASSERT_EQ(machine->Reset(), 1);
+        EXPECT_FLOAT_EQ(machine->m_backdropAspect, c.aspect);
+    }
+}
+
 }  // namespace
 }  // namespace machine_test
