@@ -8,8 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   cc65
   libsdl2-dev
-  qt6-base-dev
+  qt6-base-dev qt6-wayland
   xvfb xauth libx11-dev
+  weston
 )
 
 missing=()
