@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #include "app/command_line.h"
 #include "app/main_frame.h"
@@ -86,6 +87,12 @@ int CEmulatorApp::Run(int argc, char** argv) {
     // them into events nobody reads. (An environment setting, since SDL
     // forgets its hints each time its last user shuts it down.)
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    // The one audio device of the run opens beside the toolkit's start-up
+    // (finding out that there is none takes a noticeable time); the splash
+    // and the main frame both play through it.
+    std::future<bool> soundCreated = std::async(std::launch::async, [] {
+        return sound::g_samplePlayer.Create(std::make_unique<platform::CSdlAudioDevice>());
+    });
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumenfold"));
     QApplication::setWindowIcon(dialogs::ProgramIcon());
@@ -96,6 +103,7 @@ int CEmulatorApp::Run(int argc, char** argv) {
     platform::qt::CQtTextPainter textPainter;
     platform::SetTextPainter(&textPainter);
 
+    soundCreated.wait();
     if (core::g_appSettings.showSplash) {
         dialogs::CSplashDlg splash;
         splash.exec();
@@ -103,7 +111,7 @@ int CEmulatorApp::Run(int argc, char** argv) {
 
     platform::CSdlJoystickSource joysticks;
     FrameServices services;
-    services.makeAudioDevice = [] { return std::make_unique<platform::CSdlAudioDevice>(); };
+    services.soundCreated = true;
     services.joysticks = &joysticks;
     services.commandLine = JoinArguments(static_cast<int>(arguments.size()), arguments.data());
     int result = 0;

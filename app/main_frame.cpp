@@ -185,9 +185,13 @@ void CMainFrame::OnCreate() {
 }
 
 void CMainFrame::CreateSound() {
-    std::unique_ptr<platform::CAudioDevice> device;
-    if (m_services.makeAudioDevice) device = m_services.makeAudioDevice();
-    if (sound::g_samplePlayer.Create(std::move(device))) {
+    bool ready = sound::g_samplePlayer.Device() != nullptr;
+    if (!m_services.soundCreated) {
+        std::unique_ptr<platform::CAudioDevice> device;
+        if (m_services.makeAudioDevice) device = m_services.makeAudioDevice();
+        ready = sound::g_samplePlayer.Create(std::move(device));
+    }
+    if (ready) {
         sound::LoadCabinetSounds();
         return;
     }

@@ -57,6 +57,9 @@ class CClientArea;
 // What the frame gets from the outside world (tests give headless ones).
 struct FrameServices {
     std::function<std::unique_ptr<platform::CAudioDevice>()> makeAudioDevice;
+    // The sample player was created already (with or without a device);
+    // the frame does not look for a device again.
+    bool soundCreated = false;
     platform::CJoystickSource* joysticks = nullptr;
     std::string commandLine;
 };

@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "dialogs/bitmap_images.h"
-#include "resources/resources.h"
+#include "sound/sample_player.h"
 
 namespace dialogs {
 
@@ -19,13 +19,18 @@ CSplashDlg::CSplashDlg(QWidget* parent)
         const QRect area = screen->geometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    m_soundStarted = m_sound.Play(resources::FindWaveResource(kSoundId));
+    // Through the program's one audio device: ending the splash stops its
+    // sound at once, with no device to close.
+    sound::CSamplePlayer& player = sound::g_samplePlayer;
+    player.LoadRecordedResource(sound::kSlotSplash, kSoundId);
+    player.Play(sound::kSlotSplash, false, true);
+    m_soundStarted = player.IsPlaying(sound::kSlotSplash);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &QDialog::accept);
     m_timer.start(kCloseAfterMs);
 }
 
-CSplashDlg::~CSplashDlg() { m_sound.Stop(); }
+CSplashDlg::~CSplashDlg() { sound::g_samplePlayer.Stop(sound::kSlotSplash); }
 
 void CSplashDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -43,7 +48,7 @@ void CSplashDlg::keyPressEvent(QKeyEvent* event) {
 
 void CSplashDlg::done(int result) {
     m_timer.stop();
-    m_sound.Stop();
+    sound::g_samplePlayer.Stop(sound::kSlotSplash);
     QDialog::done(result);
 }
 

@@ -1,14 +1,13 @@
 // CSplashDlg: the start-up picture (bitmap 200, 620 x 321) in a borderless
 // top-most window centred on the screen, with the splash sound (WAVE 263).
 // It closes by itself after 7010 ms, or at once on Enter or Escape; closing
-// stops the sound it started.
+// stops the sound it started. The sound plays through the sample player
+// (slot 26), which the program creates before the splash.
 #pragma once
 
 #include <QDialog>
 #include <QImage>
 #include <QTimer>
-
-#include "dialogs/wave_player.h"
 
 namespace dialogs {
 
@@ -34,7 +33,6 @@ protected:
 private:
     QImage m_picture;
     QTimer m_timer;
-    CWavePlayer m_sound;
     bool m_soundStarted = false;
 };
 

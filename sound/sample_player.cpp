@@ -62,6 +62,21 @@ std::span<const uint8_t> FindDataChunk(std::span<const uint8_t> image, bool& fou
     return {};
 }
 
+// The channel count and rate of a WAVE image's format chunk; false when it
+// has none or is not 8-bit mono or stereo PCM.
+bool FindFormat(std::span<const uint8_t> image, int& channels, int& rate) {
+    for (size_t i = 12; i + 24 <= image.size(); ++i) {
+        if (std::memcmp(image.data() + i, "fmt ", 4) != 0) continue;
+        const uint8_t* f = image.data() + i + 8;
+        const int format = f[0] | (f[1] << 8);
+        channels = f[2] | (f[3] << 8);
+        rate = static_cast<int>(f[4] | (f[5] << 8) | (f[6] << 16) | (static_cast<uint32_t>(f[7]) << 24));
+        const int bits = f[14] | (f[15] << 8);
+        return format == 1 && bits == 8 && (channels == 1 || channels == 2) && rate > 0;
+    }
+    return false;
+}
+
 // A sample buffer of `bytes` bytes, as the sound hardware would make one: it
 // must hold at least one whole frame and not exceed the largest buffer.
 template <typename Buffer>
@@ -197,13 +212,18 @@ void CSamplePlayer::InstallBuffer(int slot, std::unique_ptr<SampleBuffer> buffer
     // `old` is freed here, outside the mixer's lock.
 }
 
-void CSamplePlayer::LoadResourceSample(int slot, int resourceId) {
+void CSamplePlayer::LoadResourceSample(int slot, int resourceId) { LoadResource(slot, resourceId, false); }
+
+void CSamplePlayer::LoadRecordedResource(int slot, int resourceId) { LoadResource(slot, resourceId, true); }
+
+void CSamplePlayer::LoadResource(int slot, int resourceId, bool asRecorded) {
     if (m_disabled.load()) return;
     std::lock_guard load(m_loadLock);
     {
         std::lock_guard mix(m_mixLock);
         SlotRecord& record = m_slots[slot];
         record.resourceId = resourceId;
+        record.asRecorded = asRecorded;
         record.fileName.clear();
         record.volume = kDefaultVolume;
         record.inUse = true;
@@ -220,6 +240,7 @@ void CSamplePlayer::LoadFileSample(int slot, const std::string& path) {
         std::lock_guard mix(m_mixLock);
         SlotRecord& record = m_slots[slot];
         record.resourceId = 0;
+        record.asRecorded = false;
         record.fileName = path.substr(0, core::kPathSize - 1);
         record.volume = kDefaultVolume;
         record.inUse = true;
@@ -240,7 +261,7 @@ bool CSamplePlayer::LoadSlot(int slot) {
 
     bool failed = false;
     std::unique_ptr<SampleBuffer> buffer =
-        source.resourceId != 0 ? BuildResourceBuffer(source.resourceId, failed)
+        source.resourceId != 0 ? BuildResourceBuffer(source.resourceId, source.asRecorded, failed)
                                : BuildFileBuffer(source.fileName, failed);
     if (failed) {
         // The sound hardware refused a buffer: all sound stops working.
@@ -262,13 +283,25 @@ bool CSamplePlayer::LoadSlot(int slot) {
     return true;
 }
 
-std::unique_ptr<CSamplePlayer::SampleBuffer> CSamplePlayer::BuildResourceBuffer(int resourceId,
+std::unique_ptr<CSamplePlayer::SampleBuffer> CSamplePlayer::BuildResourceBuffer(int resourceId, bool asRecorded,
                                                                                bool& failed) const {
     failed = false;
     const std::span<const uint8_t> image = m_lookup ? m_lookup(resourceId) : std::span<const uint8_t>{};
     bool found = false;
     const std::span<const uint8_t> data = FindDataChunk(image, found);
     if (!found) return nullptr;
+    if (asRecorded) {
+        int channels = 0, rate = 0;
+        if (!FindFormat(image, channels, rate)) return nullptr;
+        auto buffer = CreateBuffer<SampleBuffer>(data.size() - data.size() % channels, rate, channels);
+        if (!buffer) {
+            failed = true;
+            return nullptr;
+        }
+        std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(buffer->bytes.size()),
+                  buffer->bytes.begin());
+        return buffer;
+    }
 
     const bool full = core::g_appSettings.sampleRate22k.load() != 0;
     // At 11025 Hz every other recorded byte is taken, with no filtering.

@@ -7,7 +7,8 @@
 //   stereo, 256-frame blocks). No device → the player is disabled, silently,
 //   and Create returns false; the caller tells the user.
 // - Slots 0..15 belong to the running machine's driver, 16..25 to the cabinet
-//   (the kSlot… constants), 26..29 are unused. Slot numbers are not checked.
+//   (the kSlot… constants), 26 to the splash screen, 27..29 are unused. Slot
+//   numbers are not checked.
 // - LoadResourceSample(slot, id): a WAVE resource, 8-bit unsigned mono, kept
 //   at 22050 Hz or halved to 11025 Hz by taking every other byte, as
 //   `sampleRate22k` says at load time. LoadFileSample(slot, path): a wave
@@ -74,6 +75,8 @@ constexpr int kSlotCapture = 22;
 constexpr int kSlotPowerOn = 23;
 constexpr int kSlotPowerOff = 24;
 constexpr int kSlotAmbient = 25;
+// The splash screen's sound, played before any machine exists.
+constexpr int kSlotSplash = 26;
 
 // Their WAVE resource ids.
 constexpr int kWaveCoinCounter = 145;
@@ -132,6 +135,9 @@ public:
     void ReleaseAll();
 
     void LoadResourceSample(int slot, int resourceId);
+    // A WAVE resource played as it was recorded: 8-bit mono or stereo at
+    // the rate its header gives, whatever `sampleRate22k` says.
+    void LoadRecordedResource(int slot, int resourceId);
     void LoadFileSample(int slot, const std::string& path);
     // Builds the slot's buffer from its source; true for a slot not in use.
     bool LoadSlot(int slot);
@@ -191,13 +197,15 @@ private:
     };
     struct SlotRecord {
         int resourceId = 0;
+        bool asRecorded = false;  // the resource in its own format
         std::string fileName;
         int volume = 255;
         bool inUse = false;
         uint32_t frequency = 0;
     };
 
-    std::unique_ptr<SampleBuffer> BuildResourceBuffer(int resourceId, bool& failed) const;
+    void LoadResource(int slot, int resourceId, bool asRecorded);
+    std::unique_ptr<SampleBuffer> BuildResourceBuffer(int resourceId, bool asRecorded, bool& failed) const;
     std::unique_ptr<SampleBuffer> BuildFileBuffer(const std::string& fileName, bool& failed) const;
     void InstallBuffer(int slot, std::unique_ptr<SampleBuffer> buffer);
     void ReleaseBuffer(int slot);

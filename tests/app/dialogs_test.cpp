@@ -5,12 +5,15 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "core/app_settings.h"
 #include "dialogs/bitmap_images.h"
 #include "dialogs/machines_dlg.h"
 #include "dialogs/splash_dlg.h"
 #include "dialogs/stats_dlg.h"
 #include "drivers/registry.h"
 #include "machine/machine.h"
+#include "platform/audio_device.h"
+#include "sound/sample_player.h"
 #include "qt_app.h"
 
 namespace {
@@ -88,6 +91,29 @@ TEST(SplashDialog, ClosesByItselfWhenTheTimerRunsOut) {
                               Qt::DirectConnection);
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(splash.result(), QDialog::Accepted);
+}
+
+TEST(SplashDialog, PlaysItsSoundThroughTheSamplePlayerAndStopsItOnClosing) {
+    testing_qt::App();
+    const int soundOn = core::g_appSettings.soundOn;
+    core::g_appSettings.soundOn = 1;
+    sound::g_samplePlayer.Create(std::make_unique<platform::CHeadlessAudioDevice>());
+    {
+        CSplashDlg splash;
+        EXPECT_TRUE(splash.SoundStarted());
+        EXPECT_TRUE(sound::g_samplePlayer.IsPlaying(sound::kSlotSplash));
+        // As recorded: 8-bit stereo at 11025 Hz, whatever the sample rate setting.
+        const auto slot = sound::g_samplePlayer.Slot(sound::kSlotSplash);
+        EXPECT_EQ(slot.bufferChannels, 2);
+        EXPECT_EQ(slot.bufferRate, 11025);
+        EXPECT_GT(slot.bufferBytes, 11025 * 2);
+        splash.show();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&splash, &press);
+        EXPECT_FALSE(sound::g_samplePlayer.IsPlaying(sound::kSlotSplash)) << "stopped as the splash closed";
+    }
+    sound::g_samplePlayer.ReleaseAll();
+    core::g_appSettings.soundOn = soundOn;
 }
 
 class MachinesDialogTest : public ::testing::Test {
