@@ -118,7 +118,7 @@ const MachineDescription kDescription = {
     .sampleCount = static_cast<int>(std::size(kSamples)),
     .readTable = kReadTable,
     .writeTable = kWriteTable,
-    .run = {.sliceCycles = 8000,
+    .run = {.sliceCycles = 6048,
             .interrupt = InterruptKind::Nmi,
             .clockAddress = 0x0800,
             .clockInvertMask = 0x80,

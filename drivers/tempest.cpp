@@ -115,7 +115,7 @@ const MachineDescription kDescription = {
     .sampleCount = static_cast<int>(std::size(kSamples)),
     .readTable = kReadTable,
     .writeTable = kWriteTable,
-    .run = {.sliceCycles = 8000,
+    .run = {.sliceCycles = 6048,
             .interrupt = InterruptKind::Irq,
             .clockAddress = 0x0C00,
             .clockInvertMask = 0x80,

@@ -212,12 +212,14 @@ int RunHeadless(int argc, char** argv) {
     const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double emulatedSeconds = machine->m_totals.slices / kInterruptsPerSecond;
     const int64_t frames = machine->m_totals.framesDrawn;
+    const double cpuMegahertz = emulatedSeconds > 0 ? machine->m_totals.cycles / emulatedSeconds / 1e6 : 0.0;
     ApplyKeys(presses, 0);
     DestroyMachine(index, machine);
     sound::g_samplePlayer.ReleaseAll();
 
-    std::printf("frames=%lld emulated_s=%.3f host_s=%.3f speed=%.0f%% rss_mb=%.1f\n",
+    std::printf("frames=%lld emulated_s=%.3f host_s=%.3f speed=%.0f%% rss_mb=%.1f cpu_mhz=%.3f\n",
                 static_cast<long long>(frames), emulatedSeconds, hostSeconds,
-                hostSeconds > 0 ? emulatedSeconds / hostSeconds * 100.0 : 0.0, PeakResidentMegabytes());
+                hostSeconds > 0 ? emulatedSeconds / hostSeconds * 100.0 : 0.0, PeakResidentMegabytes(),
+                cpuMegahertz);
     return 0;
 }

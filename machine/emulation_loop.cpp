@@ -163,6 +163,7 @@ void CMachine::ExecuteSlice() {
     const RunDescription& run = m_description.run;
     Cpu6502::Execute(run.sliceCycles);
     m_cycleCount = WrappingAdd(m_cycleCount, Cpu6502::CyclesDone());
+    m_totals.cycles.fetch_add(Cpu6502::CyclesDone());
     AdvanceClock();
     if (!m_selfTest) {
         if (run.interrupt == InterruptKind::Nmi) {

@@ -195,6 +195,7 @@ public:
     // runner; written by the emulation thread.
     struct RunTotals {
         std::atomic<int64_t> slices{0};        // interrupts: one slice stands for 4 ms
+        std::atomic<int64_t> cycles{0};        // processor cycles executed
         std::atomic<int64_t> framesDrawn{0};
         std::atomic<int64_t> framesDropped{0};  // the host was late
         std::atomic<int64_t> framesEarly{0};    // no tick since the last drawn frame

@@ -49,7 +49,7 @@ CONTROL_START   = $20
 
 DEMO_CLOCK_PORT = IN0
 DEMO_SELF_TEST_BIT = $10
-DEMO_FRAME_INTERRUPTS = 6
+DEMO_FRAME_INTERRUPTS = 8
 
 ; Sound kinds
 KIND_LATCH      = 0             ; latch bits for one frame

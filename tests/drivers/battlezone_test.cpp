@@ -312,7 +312,7 @@ protected:
     BattlezoneDemoTest() : AvgDriverTest(kBattlezone) {}
 };
 
-TEST_F(BattlezoneDemoTest, DrawsANarrowedGreenAndRedPictureEverySixInterrupts) {
+TEST_F(BattlezoneDemoTest, DrawsANarrowedGreenAndRedPictureEveryEightInterrupts) {
     platform::CFakeClock clock;
     core::g_appSettings.speedRegulation = 1;
     Machine().SetViewRect(ViewRect{0, 0, 290, 200});
@@ -331,9 +331,9 @@ TEST_F(BattlezoneDemoTest, DrawsANarrowedGreenAndRedPictureEverySixInterrupts) {
     EXPECT_EQ(beyondEdges, 0) << "the horizon is cut at the edges";
     const CMachine::RunTotals& totals = Machine().m_totals;
     ASSERT_EQ(totals.framesDrawn, 60);
-    // One start every six interrupts, all of them drawn (a tick is 16 ms,
-    // six interrupts 24 ms).
-    EXPECT_NEAR(static_cast<double>(totals.slices) / totals.framesDrawn, 6.0, 0.2);
+    // One start every eight interrupts, all of them drawn (a tick is 16 ms,
+    // eight interrupts 32 ms).
+    EXPECT_NEAR(static_cast<double>(totals.slices) / totals.framesDrawn, 8.0, 0.2);
     EXPECT_EQ(totals.framesSkipped, 0);
     EXPECT_EQ(totals.framesDropped, 0);
     EXPECT_EQ(totals.framesEarly, 0);

@@ -301,7 +301,10 @@ TEST_F(TempestDemoTest, RegulatedTheStartsAlternateAndDrawAtMostOncePerTick) {
     EXPECT_GE(totals.framesSkipped, totals.framesDrawn - 1);
     EXPECT_LE(totals.framesSkipped, totals.framesDrawn + totals.framesEarly + totals.framesDropped + 1);
     EXPECT_LE(totals.framesDrawn * 4, totals.slices + 4) << "at most one drawn frame per 16 ms";
-    EXPECT_GT(totals.framesDrawn * 6, totals.slices) << "and the picture keeps up";
+    // The demo's list keeps the generator busy for three interrupts, so it
+    // starts about every fourth: every other start drawn, one picture per
+    // 32 ms at the least.
+    EXPECT_GE(totals.framesDrawn * 8, totals.slices) << "and the picture keeps up";
 }
 
 TEST_F(TempestDemoTest, SelfTestKeepsTheDemoDrawingAndShowsTheSwitch) {

@@ -102,4 +102,20 @@ TEST_F(HeadlessRunnerTest, RunsTheDemoProgramAndCaptures) {
     EXPECT_TRUE(std::filesystem::exists(m_home / "Configuration/Asteroids.cfg"));
 }
 
+// Every board's 6502 runs at 1.512 MHz: 6048 cycles between two of its
+// 250 interrupts a second, the analog boards as much as the digital ones.
+TEST_F(HeadlessRunnerTest, EveryMachinesProcessorRunsAtItsBoardsClock) {
+    const std::filesystem::path demo = std::filesystem::path(LUMENFOLD_BINARY_DIR) / "home/DemoRoms";
+    if (!std::filesystem::exists(demo / "035127.02")) GTEST_SKIP() << "no demo ROM set at " << demo;
+    for (int index = 0; index < kMachineCount; ++index) {
+        SCOPED_TRACE(GetMachineName(index));
+        const Result r = Run(std::string("--headless --machine '") + GetMachineName(index) + "' --romdir '" +
+                             demo.string() + "' --frames 20 --no-throttle");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const size_t at = r.output.rfind("cpu_mhz=");
+        ASSERT_NE(at, std::string::npos) << r.output;
+        EXPECT_NEAR(std::stod(r.output.substr(at + 8)), 1.512, 0.0005);
+    }
+}
+
 }  // namespace

@@ -40,7 +40,7 @@ constexpr int kOversampling = 3;
 // of its brightness; this brings the lines back up.
 constexpr double kLineGain = 2.4;
 // The demo programs have drawn their title, shapes and port rows by then.
-constexpr int64_t kFrameNumber = 200;
+constexpr int64_t kFrameNumber = 150;
 // A fixed random table, so the pictures come out the same on every build.
 constexpr uint32_t kRandomSeed = 0x4C554D45;
 
