@@ -12,6 +12,7 @@
 #include "core/program_dir.h"
 #include "machine/backdrop_aspect.h"
 #include "machine/dialog_host.h"
+#include "machine/rom_set_finder.h"
 #include "platform/alert.h"
 
 namespace {
@@ -68,6 +69,16 @@ void CMachine::SetBackdropPath(const std::string& path) {
 std::string CMachine::DeviceList() const {
     std::lock_guard lock(m_textMutex);
     return std::string(m_deviceList.data());
+}
+
+std::string CMachine::RomSetListing() const {
+    std::lock_guard lock(m_textMutex);
+    return m_romSetListing;
+}
+
+void CMachine::SetRomSetListing(const std::string& text) {
+    std::lock_guard lock(m_textMutex);
+    m_romSetListing = text;
 }
 
 void CMachine::AppendDeviceLine(const char* fileName, uint32_t checksum) {
@@ -168,19 +179,51 @@ int CMachine::Reset() {
     {
         std::lock_guard lock(m_textMutex);
         m_deviceList[0] = 0;
+        m_romSetListing.clear();
     }
-    for (const RomImage* rom = m_romList; rom && rom->fileName; ++rom) {
-        uint32_t checksum = 0;
-        if (!LoadRomImage(rom->fileName, rom->size, rom->address, &checksum)) return 0;
-        const bool anotherFollows = rom[1].fileName != nullptr;
-        if (anotherFollows) AppendDeviceLine(rom->fileName, checksum);
-    }
+    if (!LoadRomSet()) return 0;
     OnResetLatches();
     if (!LoadConfig()) SaveConfig();
     ApplyBackdropAspect();
     BindCpu();
     Cpu6502::Reset();
     return 1;
+}
+
+// Our own file names in the ROM folder load as they always have, one by one
+// with the loader's messages; otherwise the images come from the known set
+// the search found (rom_set_finder.h), or nothing loads and one message
+// names everything missing.
+bool CMachine::LoadRomSet() {
+    const std::span<const KnownDump> table = machine::KnownDumpsInForce();
+    machine::RomSetFinding finding =
+        machine::FindRomSet(m_description, core::g_appSettings.romPath.data(), table);
+    if (finding.kind == machine::RomSetFinding::Kind::Incomplete) {
+        SetRomSetListing(machine::RomSetListing(finding));
+        platform::ShowWarning(machine::MissingRomsMessage(finding, m_name));
+        return false;
+    }
+    const bool ownFiles = finding.kind == machine::RomSetFinding::Kind::OwnNames && !finding.inArchive;
+    for (const RomImage* rom = m_romList; rom && rom->fileName; ++rom) {
+        machine::SlotFinding* slot = finding.Slot(rom->fileName);
+        std::vector<uint8_t> bytes;
+        if (ownFiles) {
+            if (!LoadRomFile(rom->fileName, rom->size, bytes)) return false;
+            slot->bytes = bytes;
+        } else if (!slot->failure.empty()) {
+            platform::ShowWarning(slot->failure);
+            return false;
+        } else {
+            bytes = slot->bytes;
+        }
+        if (rom->address + bytes.size() > kMemorySize || bytes.size() != rom->size) return false;
+        std::memcpy(m_memory.get() + rom->address, bytes.data(), bytes.size());
+        const bool anotherFollows = rom[1].fileName != nullptr;
+        if (anotherFollows) AppendDeviceLine(rom->fileName, RomChecksum(bytes.data(), bytes.size()));
+    }
+    if (ownFiles) machine::Recognise(finding, m_description, table);
+    SetRomSetListing(machine::RomSetListing(finding));
+    return true;
 }
 
 void CMachine::ApplyBackdropAspect() {
@@ -224,11 +267,19 @@ void CMachine::TrippyRotate() {}
 
 int CMachine::LoadRomImage(const char* fileName, unsigned size, unsigned address, uint32_t* checksum) {
     std::vector<uint8_t> buffer;
+    if (!LoadRomFile(fileName, size, buffer)) return 0;
+    if (checksum) *checksum = RomChecksum(buffer.data(), buffer.size());
+    if (address + size > kMemorySize || !m_memory) return 0;
+    std::memcpy(m_memory.get() + address, buffer.data(), size);
+    return 1;
+}
+
+bool CMachine::LoadRomFile(const char* fileName, unsigned size, std::vector<uint8_t>& buffer) {
     try {
         buffer.resize(size);
     } catch (const std::bad_alloc&) {
         platform::ShowWarning("Out of memory...");
-        return 0;
+        return false;
     }
     const std::string romDir = core::NormalizeSlashes(core::g_appSettings.romPath.data());
     const std::string path = core::ResolvePath(core::JoinPath(romDir, fileName));
@@ -237,7 +288,7 @@ int CMachine::LoadRomImage(const char* fileName, unsigned size, unsigned address
     std::FILE* f = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
     if (!f) {
         platform::ShowWarning("Can't open ROM file: " + path);
-        return 0;
+        return false;
     }
     long length = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
@@ -247,18 +298,15 @@ int CMachine::LoadRomImage(const char* fileName, unsigned size, unsigned address
         char text[400];
         std::snprintf(text, sizeof text, "Incorrect ROM file size: %s\n\nshould be %u bytes", fileName, size);
         platform::ShowWarning(text);
-        return 0;
+        return false;
     }
     const size_t got = std::fread(buffer.data(), 1, size, f);
     std::fclose(f);
     if (got < size) {
         platform::ShowWarning(std::string("Error reading ROM file: ") + fileName);
-        return 0;
+        return false;
     }
-    if (checksum) *checksum = RomChecksum(buffer.data(), buffer.size());
-    if (address + size > kMemorySize || !m_memory) return 0;
-    std::memcpy(m_memory.get() + address, buffer.data(), size);
-    return 1;
+    return true;
 }
 
 // ---- dialogs -----------------------------------------------------------------

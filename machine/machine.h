@@ -137,6 +137,10 @@ public:
     // Cut to 259 characters.
     void SetBackdropPath(const std::string& path);
     std::string DeviceList() const;
+    // What the last Reset found of the ROM set: the set recognised, where
+    // each image came from, unknown dumps and skipped files (one line each,
+    // "\r\n" after each); shown under the checksum listing.
+    std::string RomSetListing() const;
 
     DisplayBlock GetDisplayBlock() const;
     void SetDisplayBlock(const DisplayBlock& block);
@@ -232,6 +236,12 @@ private:
     void LoadSamples();
     void ApplyBackdropAspect();
     void AppendDeviceLine(const char* fileName, uint32_t checksum);
+    void SetRomSetListing(const std::string& text);
+    // Reset's ROM step: fills the image and the listings; false after the
+    // failure message.
+    bool LoadRomSet();
+    // Steps 1 to 5 of loading one ROM file into `buffer`, with their messages.
+    bool LoadRomFile(const char* fileName, unsigned size, std::vector<uint8_t>& buffer);
 
     // The emulation loop's parts.
     void CreateRunObjects();
@@ -273,4 +283,5 @@ private:
     mutable std::mutex m_textMutex;
     std::array<char, kMachinePathSize> m_backdropPath{};
     std::array<char, kDeviceListSize> m_deviceList{};
+    std::string m_romSetListing;
 };

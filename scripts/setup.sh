@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   cc65
+  libzip-dev zlib1g-dev
   libsdl2-dev
   qt6-base-dev qt6-wayland
   xvfb xauth libx11-dev

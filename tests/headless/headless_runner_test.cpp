@@ -56,11 +56,15 @@ TEST_F(HeadlessRunnerTest, UnknownMachineIsAnError) {
     EXPECT_NE(r.output.find("Unknown machine: Pong"), std::string::npos) << r.output;
 }
 
-TEST_F(HeadlessRunnerTest, MissingRomShowsTheLoadersMessage) {
+TEST_F(HeadlessRunnerTest, MissingRomsAreNamedInOneMessage) {
     const Result r = Run("--headless --machine Asteroids --romdir roms");
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.output.find("Can't open ROM file: " + (m_home / "roms/035127.02").string()), std::string::npos)
+    EXPECT_NE(r.output.find("Can't find a complete ROM set for Asteroids in " + (m_home / "roms/").string()),
+              std::string::npos)
         << r.output;
+    // Every file, with the names of the newest known revision.
+    EXPECT_NE(r.output.find("035127.02  (035127-02.np3)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("035143.02  (035143-02.j2)"), std::string::npos) << r.output;
 }
 
 TEST_F(HeadlessRunnerTest, BadOptionsAreErrors) {

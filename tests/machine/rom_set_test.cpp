@@ -2,6 +2,7 @@
 // size check before any change of the image, load order and the ROM
 // directory resolved against the program directory.
 #include <cstring>
+#include <filesystem>
 
 #include "core/app_settings.h"
 #include "machine/rom_image.h"
@@ -73,33 +74,28 @@ TEST_F(RomSetTest, DeviceListIsEmptiedByTheFirstReset) {
     DestroyMachine(0, machine);
 }
 
-// Each failure: which file is broken, how, and the message it gives.
+// Each failure of a file of our own name: how it is broken and the message.
 struct RomFailure {
     const char* label;
-    int sizeChange;  // bytes added to the right size; 0 with `missing`
-    bool missing;
+    int sizeChange;  // bytes added to the right size
     const char* message;
 };
 
 TEST_F(RomSetTest, FailuresShowTheirMessageAndStopTheList) {
     const RomFailure failures[] = {
-        {"one byte long", +1, false, "Incorrect ROM file size: 035144.02\n\nshould be 2048 bytes"},
-        {"one byte short", -1, false, "Incorrect ROM file size: 035144.02\n\nshould be 2048 bytes"},
-        {"missing", 0, true, nullptr},
+        {"one byte long", +1, "Incorrect ROM file size: 035144.02\n\nshould be 2048 bytes"},
+        {"one byte short", -1, "Incorrect ROM file size: 035144.02\n\nshould be 2048 bytes"},
     };
     for (const RomFailure& failure : failures) {
         SCOPED_TRACE(failure.label);
         ClearAlerts();
         WriteRomSet(1);
-        const std::string broken = HomePath("035144.02");
-        std::filesystem::remove(broken);
-        if (!failure.missing) WriteFile("035144.02", std::vector<uint8_t>(2048 + failure.sizeChange, 0xEE));
+        WriteFile("035144.02", std::vector<uint8_t>(2048 + failure.sizeChange, 0xEE));
 
         CMachine* machine = CreateMachine(1);
         ASSERT_NE(machine, nullptr);
         EXPECT_EQ(machine->Init(), 0);
-        const std::string expected = failure.message ? failure.message : "Can't open ROM file: " + broken;
-        EXPECT_EQ(Alerts(), std::vector<std::string>{expected});
+        EXPECT_EQ(Alerts(), std::vector<std::string>{failure.message});
         // The images before the failure stay, with their lines; nothing of
         // the refused file reached the image, nothing after it was loaded.
         const std::string list = machine->DeviceList();
@@ -112,12 +108,37 @@ TEST_F(RomSetTest, FailuresShowTheirMessageAndStopTheList) {
     }
 }
 
-TEST_F(RomSetTest, MissingRomDirectoryFailsAtTheFirstFile) {
+// A file of our names missing (and no known set to fall back on): one
+// message names the machine, the folder and every file still missing, and
+// nothing is loaded.
+TEST_F(RomSetTest, MissingFilesAreNamedInOneMessage) {
+    WriteRomSet(1);
+    std::filesystem::remove(HomePath("035144.02"));
+    std::filesystem::remove(HomePath("035127.02"));
+    CMachine* machine = CreateMachine(1);
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->Init(), 0);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Can't find a complete ROM set for Asteroids in " + HomePath("") +
+                                                 "\n\nMissing files (with the names of Asteroids (rev 4)):"
+                                                 "\n035127.02  (035127-02.np3)\n035144.02  (035144-04e.h2)"});
+    EXPECT_EQ(machine->DeviceList(), "");
+    EXPECT_EQ(machine->Memory()[0x6800], 0);
+    DestroyMachine(1, machine);
+}
+
+TEST_F(RomSetTest, MissingRomDirectoryNamesTheFolderAndEveryFile) {
     core::CopyToField(core::g_appSettings.romPath, "no such roms\\");
     CMachine* machine = CreateMachine(3);
     ASSERT_NE(machine, nullptr);
     EXPECT_EQ(machine->Init(), 0);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Can't open ROM file: " + HomePath("no such roms/036414.01")});
+    ASSERT_EQ(Alerts().size(), 1u);
+    const std::string message = Alerts()[0];
+    EXPECT_EQ(message.rfind("Can't find a complete ROM set for Battlezone in " + HomePath("no such roms/"), 0), 0u)
+        << message;
+    for (const char* file : {"036414.01", "036413.01", "036412.01", "036411.01", "036410.01", "036409.01",
+                             "036422.01", "036421.01"}) {
+        EXPECT_NE(message.find(std::string("\n") + file + "  ("), std::string::npos) << file;
+    }
     DestroyMachine(3, machine);
 }
 
