@@ -1,13 +1,16 @@
-// lumenfold: the windowed emulator, or with --headless the headless runner,
-// which needs no display and so is dispatched before any window code runs.
+// lumenfold: the windowed emulator, or with --headless the headless runner
+// and with --audit the ROM audit, which need no display and so are
+// dispatched before any window code runs.
 #include <cstring>
 
 #include "app/emulator_app.h"
 #include "headless/headless_runner.h"
+#include "headless/rom_audit.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) return RunHeadless(argc, argv);
+        if (std::strcmp(argv[i], "--audit") == 0) return RunRomAudit(argc, argv);
     }
     app::CEmulatorApp application;
     return application.Run(argc, argv);

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +140,14 @@ void ApplyKeys(const std::vector<KeyPress>& presses, int64_t frame) {
     }
 }
 
+// What was found of the ROM set, before the run's own output.
+void PrintRomSetListing(const CMachine& machine) {
+    std::string listing = machine.RomSetListing();
+    listing.erase(std::remove(listing.begin(), listing.end(), '\r'), listing.end());
+    std::fputs(listing.c_str(), stdout);
+    std::fflush(stdout);
+}
+
 double PeakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -186,6 +195,8 @@ int RunHeadless(int argc, char** argv) {
         sound::g_samplePlayer.ReleaseAll();
         return 1;
     }
+
+    PrintRomSetListing(*machine);
 
     const std::vector<KeyPress> presses = options.presses;
     const std::vector<int64_t> captures = options.captures;

@@ -1,5 +1,14 @@
 // lumenfold-headless: the headless runner as a program of its own (the
-// windowed program runs the same code for `lumenfold --headless`).
-#include "headless/headless_runner.h"
+// windowed program runs the same code for `lumenfold --headless`), and with
+// --audit the ROM audit, as `lumenfold --audit`.
+#include <cstring>
 
-int main(int argc, char** argv) { return RunHeadless(argc, argv); }
+#include "headless/headless_runner.h"
+#include "headless/rom_audit.h"
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--audit") == 0) return RunRomAudit(argc, argv);
+    }
+    return RunHeadless(argc, argv);
+}
