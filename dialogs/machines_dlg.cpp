@@ -10,7 +10,9 @@
 
 #include "dialogs/bitmap_images.h"
 #include "dialogs/text_dlg.h"
+#include "core/app_settings.h"
 #include "drivers/registry.h"
+#include "machine/rom_set_finder.h"
 #include "platform/alert.h"
 
 namespace dialogs {
@@ -197,11 +199,19 @@ QString CMachinesDlg::NameText() const { return m_name->text(); }
 QString CMachinesDlg::YearText() const { return m_year->text(); }
 bool CMachinesDlg::StaticsEnabled() const { return m_maker->isEnabled(); }
 
+// The files the machine needs, then what the ROM directory holds of them:
+// the set recognised, where each image would come from, what is missing.
+std::string CMachinesDlg::RomInformationText(int index) {
+    const machine::RomSetFinding finding = machine::FindRomSet(
+        *GetMachineDescription(index), core::g_appSettings.romPath.data(), machine::KnownDumpsInForce());
+    return GetRomFileList(index) + "\r\nIn " + finding.searched + ":\r\n" + machine::RomSetListing(finding);
+}
+
 CMachinesDlg::InfoText CMachinesDlg::Information(int button) const {
     if (m_selectedIndex < 0) return {};
     QString text;
     switch (button) {
-    case 0: text = OemText(GetRomFileList(m_selectedIndex).c_str()); break;
+    case 0: text = OemText(RomInformationText(m_selectedIndex).c_str()); break;
     case 1: text = OemText(GetMachineGameInfo(m_selectedIndex)); break;
     default: text = OemText(GetMachineSwitchInfo(m_selectedIndex)); break;
     }

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include <string>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -41,13 +43,17 @@ public:
     bool StaticsEnabled() const;
 
     // The three information texts of the selected machine, as the buttons
-    // show them (title, text); empty while nothing is selected.
+    // show them (title, text); empty while nothing is selected. The ROM
+    // information adds to the required files what the ROM directory holds
+    // of them (RomInformationText).
     struct InfoText {
         QString title, text;
     };
     InfoText Information(int button) const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    static std::string RomInformationText(int index);
 
 private:
     void BuildList();

@@ -68,7 +68,7 @@ CStatsDlg::CStatsDlg(CMachine* machine, QWidget* parent) : QDialog(parent), m_ma
     layout->addWidget(ok, 0, Qt::AlignHCenter);
 
     if (m_machine) {
-        QString list = QString::fromStdString(m_machine->DeviceList());
+        QString list = QString::fromStdString(m_machine->DeviceList() + m_machine->RomSetListing());
         list.remove('\r');
         m_checksums->setPlainText(list);
         connect(&m_timer, &QTimer::timeout, this, &CStatsDlg::Refresh);

@@ -160,16 +160,16 @@ std::vector<KnownSet> SetsOf(const char* machineName, std::span<const KnownDump>
 }
 
 std::vector<SlotFinding> DistinctSlots(const RomImage* list) {
-    std::vector<SlotFinding> slots;
+    std::vector<SlotFinding> files;
     std::set<std::string> seen;
     for (const RomImage* rom = list; rom && rom->fileName; ++rom) {
         if (!seen.insert(rom->fileName).second) continue;
         SlotFinding slot;
         slot.name = rom->fileName;
         slot.size = rom->size;
-        slots.push_back(slot);
+        files.push_back(slot);
     }
-    return slots;
+    return files;
 }
 
 // ---- candidate files: loose files and archive entries ---------------------------
@@ -294,7 +294,7 @@ std::set<uint64_t> FileSizesOf(const std::vector<KnownSet>& sets) {
 // ---- step 1: our own names --------------------------------------------------------
 
 bool AllOwnFilesPresent(const RomSetFinding& finding, const RomLocation& location) {
-    for (const SlotFinding& slot : finding.slots) {
+    for (const SlotFinding& slot : finding.files) {
         if (!IsLooseFile(OwnFilePath(location, slot.name))) return false;
     }
     return true;
@@ -303,7 +303,7 @@ bool AllOwnFilesPresent(const RomSetFinding& finding, const RomLocation& locatio
 // Reads them as the loader would, for the audit and the recognition; the
 // loader reads them again itself, with its own messages.
 void TakeOwnFiles(RomSetFinding& finding, const RomLocation& location) {
-    for (SlotFinding& slot : finding.slots) {
+    for (SlotFinding& slot : finding.files) {
         const std::string path = OwnFilePath(location, slot.name);
         slot.found = true;
         slot.origin = slot.name;
@@ -325,7 +325,7 @@ const ArchiveEntry* EntryNamed(const CRomArchive& archive, const std::string& na
 }
 
 bool AllOwnEntriesPresent(const RomSetFinding& finding, const CRomArchive& archive) {
-    for (const SlotFinding& slot : finding.slots) {
+    for (const SlotFinding& slot : finding.files) {
         if (!EntryNamed(archive, slot.name)) return false;
     }
     return true;
@@ -333,7 +333,7 @@ bool AllOwnEntriesPresent(const RomSetFinding& finding, const CRomArchive& archi
 
 void TakeOwnEntries(RomSetFinding& finding, CRomArchive& archive) {
     const std::string prefix = FileNameOf(finding.searched) + ": ";
-    for (SlotFinding& slot : finding.slots) {
+    for (SlotFinding& slot : finding.files) {
         const ArchiveEntry& entry = *EntryNamed(archive, slot.name);
         slot.found = true;
         slot.origin = prefix + slot.name;
@@ -381,11 +381,11 @@ bool AssembleSlot(const KnownSet& set, std::map<std::string, Candidate*>& files,
 }
 
 bool TakeSet(RomSetFinding& finding, const KnownSet& set, std::map<std::string, Candidate*>& files) {
-    std::vector<SlotFinding> slots = finding.slots;
+    std::vector<SlotFinding> slots = finding.files;
     for (SlotFinding& slot : slots) {
         if (!AssembleSlot(set, files, slot)) return false;
     }
-    finding.slots = std::move(slots);
+    finding.files = std::move(slots);
     finding.kind = RomSetFinding::Kind::KnownSet;
     finding.setTitle = set.title;
     return true;
@@ -396,7 +396,7 @@ bool TakeSet(RomSetFinding& finding, const KnownSet& set, std::map<std::string, 
 void NameMissing(RomSetFinding& finding, const KnownSet* nearest, std::map<std::string, Candidate*>& files,
                  const std::function<bool(const std::string&)>& ownNamePresent) {
     if (nearest) finding.setTitle = nearest->title;
-    for (SlotFinding& slot : finding.slots) {
+    for (SlotFinding& slot : finding.files) {
         if (ownNamePresent(slot.name)) {
             slot.found = true;
             slot.origin = slot.name;
@@ -441,7 +441,7 @@ bool FileMatches(const KnownSet& set, const KnownDump& file, const RomSetFinding
 // ---- RomSetFinding -------------------------------------------------------------------
 
 const SlotFinding* RomSetFinding::Slot(const std::string& name) const {
-    for (const SlotFinding& s : slots) {
+    for (const SlotFinding& s : files) {
         if (s.name == name) return &s;
     }
     return nullptr;
@@ -453,7 +453,7 @@ SlotFinding* RomSetFinding::Slot(const std::string& name) {
 
 bool RomSetFinding::Good() const {
     if (kind == Kind::Incomplete || setTitle.empty()) return false;
-    for (const SlotFinding& s : slots) {
+    for (const SlotFinding& s : files) {
         if (!s.known || !s.failure.empty()) return false;
     }
     return true;
@@ -478,7 +478,7 @@ RomSetFinding FindRomSet(const MachineDescription& machine, const std::string& r
     const RomLocation location = LocateRoms(romPath);
     finding.inArchive = location.archive;
     finding.searched = location.path;
-    finding.slots = DistinctSlots(machine.romList);
+    finding.files = DistinctSlots(machine.romList);
     const std::vector<KnownSet> sets = SetsOf(machine.name, table);
     CCandidates candidates(FileSizesOf(sets), finding.skipped);
     std::function<bool(const std::string&)> ownNamePresent;
@@ -514,8 +514,8 @@ RomSetFinding FindRomSet(const MachineDescription& machine, const std::string& r
     int nearestCovered = -1;
     for (const KnownSet& set : sets) {
         std::map<std::string, Candidate*> files;
-        const int covered = CoveredSlots(set, candidates, files, finding.slots);
-        if (covered == static_cast<int>(finding.slots.size()) && TakeSet(finding, set, files)) return finding;
+        const int covered = CoveredSlots(set, candidates, files, finding.files);
+        if (covered == static_cast<int>(finding.files.size()) && TakeSet(finding, set, files)) return finding;
         if (covered > nearestCovered) {
             nearest = &set;
             nearestFiles = files;
@@ -536,7 +536,7 @@ void Recognise(RomSetFinding& finding, const MachineDescription& machine, std::s
         for (const KnownDump* file : set.Files()) fileMatches[file->fileName] = FileMatches(set, *file, finding);
         std::vector<bool> known;
         int count = 0;
-        for (const SlotFinding& slot : finding.slots) {
+        for (const SlotFinding& slot : finding.files) {
             const std::vector<const KnownDump*> rows = set.RowsOf(slot.name);
             bool all = !rows.empty();
             for (const KnownDump* r : rows) all = all && fileMatches[r->fileName];
@@ -550,7 +550,7 @@ void Recognise(RomSetFinding& finding, const MachineDescription& machine, std::s
         }
     }
     finding.setTitle = best ? best->title : "";
-    for (size_t i = 0; i < finding.slots.size(); ++i) finding.slots[i].known = best && bestKnown[i];
+    for (size_t i = 0; i < finding.files.size(); ++i) finding.files[i].known = best && bestKnown[i];
 }
 
 // ---- texts --------------------------------------------------------------------------------
@@ -558,7 +558,7 @@ void Recognise(RomSetFinding& finding, const MachineDescription& machine, std::s
 std::string MissingRomsMessage(const RomSetFinding& finding, const char* machineName) {
     std::string text = std::string("Can't find a complete ROM set for ") + machineName + " in " + finding.searched;
     text += finding.setTitle.empty() ? "\n\nMissing files:" : "\n\nMissing files (with the names of " + finding.setTitle + "):";
-    for (const SlotFinding& slot : finding.slots) {
+    for (const SlotFinding& slot : finding.files) {
         if (slot.found) continue;
         text += "\n" + slot.name;
         if (!slot.wanted.empty()) text += "  (" + slot.wanted + ")";
@@ -583,7 +583,7 @@ std::string RomSetListing(const RomSetFinding& finding) {
     } else {
         text += "Set \"" + finding.setTitle + "\"\r\n";
     }
-    for (const SlotFinding& slot : finding.slots) {
+    for (const SlotFinding& slot : finding.files) {
         if (!slot.found) {
             text += "\"" + slot.name + "\" missing" + (slot.wanted.empty() ? "" : " (" + slot.wanted + ")") + "\r\n";
             continue;
@@ -599,18 +599,18 @@ std::string RomSetListing(const RomSetFinding& finding) {
 std::string RomAuditVerdict(const RomSetFinding& finding) {
     std::vector<std::string> names;
     if (finding.kind == RomSetFinding::Kind::Incomplete) {
-        for (const SlotFinding& slot : finding.slots) {
+        for (const SlotFinding& slot : finding.files) {
             if (!slot.found) names.push_back(slot.wanted.empty() ? slot.name : slot.name + " (" + slot.wanted + ")");
         }
         return "missing: " + JoinTexts(names, ", ");
     }
-    for (const SlotFinding& slot : finding.slots) {
+    for (const SlotFinding& slot : finding.files) {
         if (slot.failure.empty()) continue;
         std::string failure = slot.failure;
         for (size_t at; (at = failure.find("\n\n")) != std::string::npos;) failure.replace(at, 2, ", ");
         return failure;
     }
-    for (const SlotFinding& slot : finding.slots) {
+    for (const SlotFinding& slot : finding.files) {
         if (!slot.known) names.push_back(slot.name);
     }
     if (!names.empty()) return "unknown dump: " + JoinTexts(names, ", ");

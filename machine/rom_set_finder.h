@@ -53,7 +53,7 @@ struct RomSetFinding {
     bool inArchive = false;       // the ROM path names one .zip file
     std::string searched;         // the folder or archive, as shown to the user
     std::string setTitle;         // recognised (or nearest) set; empty: none
-    std::vector<SlotFinding> slots;
+    std::vector<SlotFinding> files;
     std::vector<std::string> skipped;
 
     const SlotFinding* Slot(const std::string& name) const;

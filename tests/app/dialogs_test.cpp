@@ -5,6 +5,11 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "core/app_settings.h"
 #include "dialogs/bitmap_images.h"
 #include "dialogs/machines_dlg.h"
@@ -27,6 +32,34 @@ TEST(StatsDialog, SpeedTexts) {
     EXPECT_EQ(SpeedText(150.2f), "150%");
     EXPECT_EQ(SpeedBarPosition(150.2f), 100);
     EXPECT_EQ(SpeedBarPosition(-3.0f), 0);
+}
+
+// The demo ROM set's Asteroids files, zipped under our own names, as the
+// ROM path: the ROM information names the archive and the entry of each
+// image, and says that no known set is among them.
+TEST(MachinesDialog, RomInformationSaysWhatTheRomPathHolds) {
+    testing_qt::App();
+    const std::filesystem::path demo = std::filesystem::path(LUMENFOLD_BINARY_DIR) / "home/DemoRoms";
+    const std::filesystem::path archive = std::filesystem::temp_directory_path() / "lumenfold-dialog-demo.zip";
+    std::filesystem::remove(archive);
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const char* name : {"035127.02", "035145.02", "035144.02", "035143.02"}) {
+        ASSERT_GE(zip_file_add(z, name, zip_source_file(z, (demo / name).c_str(), 0, -1), 0), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+    const std::string savedPath = core::g_appSettings.romPath.data();
+    core::CopyToField(core::g_appSettings.romPath, archive.c_str());
+    const std::string text = CMachinesDlg::RomInformationText(1);
+    core::CopyToField(core::g_appSettings.romPath, savedPath.c_str());
+    std::filesystem::remove(archive);
+    EXPECT_EQ(text.rfind("ROM image files required for \"Asteroids\"\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("035143.02\r\n\r\nIn " + archive.string() + ":\r\nNo known set\r\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"035145.02\" from lumenfold-dialog-demo.zip: 035145.02: unknown dump\r\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(StatsDialog, WithoutAMachine) {
