@@ -219,6 +219,7 @@ public:
         }
         for (const std::string& line : archive->Skipped()) m_skipped.push_back(prefix + line);
         for (const ArchiveEntry& entry : archive->Entries()) {
+            m_seen.push_back(Seen{prefix + entry.name, entry.name, entry.size, entry.crc32, true});
             if (!m_sizes.count(entry.size)) continue;
             Candidate c;
             c.origin = prefix + entry.name;
@@ -229,6 +230,29 @@ public:
             m_candidates.push_back(std::move(c));
         }
         m_archives.push_back(std::move(archive));
+    }
+
+    // A line for each file or entry named as an original file of the sets
+    // that is not that file: a damaged or different image under a known name.
+    void NoteUnknownDumps(const std::vector<KnownSet>& sets) {
+        for (const Seen& seen : m_seen) {
+            bool named = false, known = false;
+            for (const KnownSet& set : sets) {
+                for (const KnownDump* r : set.rows) {
+                    if (seen.name != r->fileName) continue;
+                    named = true;
+                    known = known || (seen.size == r->fileSize && seen.crcKnown && seen.crc == r->crc32);
+                }
+            }
+            if (!named || known) continue;
+            char detail[64];
+            if (seen.crcKnown) {
+                std::snprintf(detail, sizeof detail, "CRC-32 %08x", seen.crc);
+            } else {
+                std::snprintf(detail, sizeof detail, "%llu bytes", static_cast<unsigned long long>(seen.size));
+            }
+            m_skipped.push_back(seen.origin + ": unknown dump (" + detail + ")");
+        }
     }
 
     // The first candidate that is this original file, read and checked.
@@ -243,7 +267,10 @@ public:
 
 private:
     void AddLooseFile(const std::string& path, uint64_t size) {
-        if (!m_sizes.count(size)) return;
+        if (!m_sizes.count(size)) {
+            m_seen.push_back(Seen{FileNameOf(path), FileNameOf(path), size, 0, false});
+            return;
+        }
         Candidate c;
         c.origin = FileNameOf(path);
         c.size = size;
@@ -254,6 +281,7 @@ private:
             return;
         }
         c.crc = Crc32Of(c.bytes);
+        m_seen.push_back(Seen{c.origin, c.origin, c.size, c.crc, true});
         m_candidates.push_back(std::move(c));
     }
 
@@ -277,8 +305,17 @@ private:
         return c.origin.substr(0, c.origin.size() - c.entry.name.size());
     }
 
+    // Every file and entry looked at, for NoteUnknownDumps.
+    struct Seen {
+        std::string origin, name;
+        uint64_t size;
+        uint32_t crc;
+        bool crcKnown;
+    };
+
     std::set<uint64_t> m_sizes;
     std::vector<std::string>& m_skipped;
+    std::vector<Seen> m_seen;
     std::vector<std::unique_ptr<CRomArchive>> m_archives;
     std::vector<Candidate> m_candidates;
 };
@@ -515,13 +552,17 @@ RomSetFinding FindRomSet(const MachineDescription& machine, const std::string& r
     for (const KnownSet& set : sets) {
         std::map<std::string, Candidate*> files;
         const int covered = CoveredSlots(set, candidates, files, finding.files);
-        if (covered == static_cast<int>(finding.files.size()) && TakeSet(finding, set, files)) return finding;
+        if (covered == static_cast<int>(finding.files.size()) && TakeSet(finding, set, files)) {
+            candidates.NoteUnknownDumps(sets);
+            return finding;
+        }
         if (covered > nearestCovered) {
             nearest = &set;
             nearestFiles = files;
             nearestCovered = covered;
         }
     }
+    candidates.NoteUnknownDumps(sets);
     NameMissing(finding, nearest, nearestFiles, ownNamePresent);
     return finding;
 }

@@ -203,6 +203,28 @@ TEST_F(KnownSetTest, ACorruptedImageOfOurNameLoadsAsAnUnknownDump) {
     EXPECT_EQ(machine::RomAuditVerdict(finding), "unknown dump: 035144.02");
 }
 
+// In a zip, a damaged image no longer matches its CRC-32: the set is not
+// complete, and the message says which file under a known name is unknown.
+TEST_F(KnownSetTest, ACorruptedImageInAZipIsNamedAsAnUnknownDump) {
+    std::vector<ZipItem> items = Items(m_rev2, kRev2Names);
+    items[2].bytes[9] ^= 0x40;  // the items follow our names' order
+    ASSERT_EQ(items[2].name, "035144-02.h2");
+    WriteArchive("roms/asteroid.zip", items);
+    CMachine* machine = InitMachine(kAsteroids, 0);
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08x", Crc32(items[2].bytes));
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Can't find a complete ROM set for Asteroids in " +
+                                                 HomePath("roms/") + "\n\nMissing files (with the names of " +
+                                                 kRev2 + "):\n035144.02  (035144-02.h2)\n\nSkipped:\n"
+                                                 "asteroid.zip: 035144-02.h2: unknown dump (CRC-32 " + crc + ")"});
+    EXPECT_NE(machine->RomSetListing().find(std::string("Skipped asteroid.zip: 035144-02.h2: unknown dump (CRC-32 ") +
+                                            crc + ")\r\n"),
+              std::string::npos);
+    EXPECT_EQ(machine::RomAuditVerdict(machine::FindRomSet(*GetMachineDescription(kAsteroids), "roms",
+                                                           machine::KnownDumpsInForce())),
+              "missing: 035144.02 (035144-02.h2)");
+}
+
 TEST_F(KnownSetTest, OurOwnNamesBesideAZipWin) {
     WriteLoose("roms/", Items(m_rev1, {{"035127.02", "035127.02"}, {"035145.02", "035145.02"},
                                        {"035144.02", "035144.02"}, {"035143.02", "035143.02"}}));
