@@ -47,10 +47,15 @@ void PaintKeyList(QComboBox* list) {
     list->view()->setPalette(palette);
     const QString blue = QColor(CMachineSettingsDlg::kKeyListBackground).name();
     const QString white = QColor(CMachineSettingsDlg::kKeyListText).name();
+    const QString edge = QColor(CMachineSettingsDlg::kKeyListBackground).darker(200).name();
+    // The open list scrolls through 16 names at a time; its current name is
+    // shown inverted, and a focused list has a white edge.
     list->setStyleSheet(QStringLiteral("QComboBox { color: %2; background-color: %1; border: 1px solid %3;"
-                                       " border-radius: 2px; padding: 1px 4px; }"
-                                       "QComboBox QAbstractItemView { color: %2; background-color: %1; }")
-                            .arg(blue, white, QColor(CMachineSettingsDlg::kKeyListBackground).darker(200).name()));
+                                       " border-radius: 2px; padding: 1px 4px; combobox-popup: 0; }"
+                                       "QComboBox:focus { border-color: %2; }"
+                                       "QComboBox QAbstractItemView { color: %2; background-color: %1;"
+                                       " selection-color: %1; selection-background-color: %2; }")
+                            .arg(blue, white, edge));
 }
 
 QComboBox* MakeKeyList(QWidget* parent) {
@@ -106,7 +111,8 @@ int SwitchBitOfSlider(const SwitchBankInfo& bank, int label) {
 CMachineSettingsDlg::CMachineSettingsDlg(CMachine& machine, QWidget* parent)
     : QDialog(parent), m_machine(machine), m_info(machine.Description().settingsDialog) {
     setWindowTitle(QString::fromUtf8(m_info.title));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A fixed-size dialog: a title and a close button, nothing to maximise.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto* switches = new QVBoxLayout;
     for (int i = 0; i < m_info.bankCount; ++i) switches->addWidget(MakeBank(m_info.banks[i]));

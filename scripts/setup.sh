@@ -10,7 +10,7 @@ packages=(
   libzip-dev zlib1g-dev
   libsdl2-dev
   qt6-base-dev qt6-wayland
-  xvfb xauth libx11-dev
+  xvfb xauth libx11-dev openbox
   weston
 )
 
