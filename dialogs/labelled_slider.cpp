@@ -41,7 +41,7 @@ QSlider* VerticalSlider(int minimum, int maximum, QWidget* parent) {
     return slider;
 }
 
-QSlider* LevelSlider(int minimum, int maximum, int tickInterval, QWidget* parent) {
+QSlider* HorizontalSlider(int minimum, int maximum, int tickInterval, QWidget* parent) {
     auto* slider = new QSlider(Qt::Horizontal, parent);
     slider->setRange(minimum, maximum);
     slider->setTickPosition(QSlider::TicksBelow);

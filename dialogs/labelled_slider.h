@@ -3,7 +3,7 @@
 // - VerticalSlider(minimum, maximum): a slider with a tick at every
 //   position whose top is its minimum (the settings list their values from
 //   the top down), and whose keys move it the way the picture shows.
-// - LevelSlider(minimum, maximum, tickInterval): a horizontal slider with
+// - HorizontalSlider(minimum, maximum, tickInterval): a horizontal slider with
 //   ticks every `tickInterval` positions.
 // - LabelledVerticalSlider(caption, slider, labels): the caption above the
 //   slider and the labels beside it, spread from the top position to the
@@ -21,7 +21,7 @@ class QWidget;
 namespace dialogs {
 
 QSlider* VerticalSlider(int minimum, int maximum, QWidget* parent);
-QSlider* LevelSlider(int minimum, int maximum, int tickInterval, QWidget* parent);
+QSlider* HorizontalSlider(int minimum, int maximum, int tickInterval, QWidget* parent);
 QWidget* LabelledVerticalSlider(const QString& caption, QSlider* slider, const QStringList& labels,
                                 QWidget* parent);
 QFrame* EtchedLine(QWidget* parent);

@@ -52,7 +52,7 @@ struct SliderField {
     Field field;
 };
 
-constexpr SliderField kLevelSliders[] = {
+constexpr SliderField kHorizontalSliders[] = {
     {Dlg::kCoilLevel, &AppSettings::coilNoiseLevel},
     {Dlg::kSupplyLevel, &AppSettings::supplyNoiseLevel},
     {Dlg::kAmbientLevel, &AppSettings::ambientLevel},
@@ -80,8 +80,8 @@ CSoundSettingsDlg::CSoundSettingsDlg(QWidget* parent, sound::CSamplePlayer& play
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const AppSettings& settings = core::g_appSettings;
 
-    for (const SliderField& entry : kLevelSliders) {
-        QSlider* slider = LevelSlider(kLevelMinimum, kLevelMaximum, kLevelTicks, this);
+    for (const SliderField& entry : kHorizontalSliders) {
+        QSlider* slider = HorizontalSlider(kLevelMinimum, kLevelMaximum, kLevelTicks, this);
         slider->setValue((settings.*entry.field).load());
         m_sliders[entry.id] = slider;
     }
@@ -101,7 +101,6 @@ CSoundSettingsDlg::CSoundSettingsDlg(QWidget* parent, sound::CSamplePlayer& play
     const QPixmap folder = MappedBitmap(kFolderBitmap);
     m_browse->setIcon(QIcon(folder));
     m_browse->setIconSize(folder.deviceIndependentSize().toSize());
-    m_browse->setToolTip(QStringLiteral("Browse"));
     m_rateTouched = false;
 
     // Connected after the controls have their values, so that only the
@@ -110,7 +109,7 @@ CSoundSettingsDlg::CSoundSettingsDlg(QWidget* parent, sound::CSamplePlayer& play
         connect(m_checkBoxes.at(id), &QCheckBox::clicked, this, &CSoundSettingsDlg::ApplyPreview);
     }
     connect(m_checkBoxes.at(kAmbientSound), &QCheckBox::clicked, this, &CSoundSettingsDlg::OnAmbientClicked);
-    for (const SliderField& entry : kLevelSliders) {
+    for (const SliderField& entry : kHorizontalSliders) {
         connect(m_sliders.at(entry.id), &QSlider::valueChanged, this, &CSoundSettingsDlg::ApplyPreview);
     }
     // Any scroll of the rate slider counts, whether or not its value changes.
@@ -241,7 +240,7 @@ void CSoundSettingsDlg::accept() {
     for (const CheckBoxField& entry : kCheckBoxes) {
         settings.*entry.field = m_checkBoxes.at(entry.id)->isChecked() ? 1 : 0;
     }
-    for (const SliderField& entry : kLevelSliders) settings.*entry.field = m_sliders.at(entry.id)->value();
+    for (const SliderField& entry : kHorizontalSliders) settings.*entry.field = m_sliders.at(entry.id)->value();
     settings.*kRateSlider.field = m_sliders.at(kSampleRate)->value();
     core::CopyToField(settings.ambientFile, m_file->text().left(kFileNameLength).toStdString().c_str());
     QDialog::accept();

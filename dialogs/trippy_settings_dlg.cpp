@@ -22,7 +22,7 @@ CTrippySettingsDlg::CTrippySettingsDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const core::AppSettings& settings = core::g_appSettings;
 
-    m_speed = LevelSlider(0, kMaximumSpeed, 1, this);
+    m_speed = HorizontalSlider(0, kMaximumSpeed, 1, this);
     m_speed->setPageStep(1);
     m_speed->setValue(settings.trippySpeed.load());
     m_direction = VerticalSlider(0, kMaximumDirection, this);

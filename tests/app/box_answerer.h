@@ -1,6 +1,10 @@
-// Answers the message box that comes up next with a button, noting its
-// title, icon and text (for tests of the program's message boxes).
+// Answering the program's modal windows in tests, once they are up:
+// BoxAnswerer clicks a button of the next message box, noting its title,
+// icon and text; DialogAnswerer<Dialog> hands the next modal dialog of that
+// type to a function that answers it.
 #pragma once
+
+#include <functional>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -29,6 +33,28 @@ struct BoxAnswerer {
         ++seen;
         box->button(button)->click();
     }
+};
+
+template <class Dialog>
+class DialogAnswerer {
+public:
+    explicit DialogAnswerer(std::function<void(Dialog&)> answer) : m_answer(std::move(answer)) {
+        QTimer::singleShot(10, [this] { Poll(); });
+    }
+    int Seen() const { return m_seen; }
+
+private:
+    void Poll() {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, [this] { Poll(); });
+            return;
+        }
+        ++m_seen;
+        m_answer(*dialog);
+    }
+    std::function<void(Dialog&)> m_answer;
+    int m_seen = 0;
 };
 
 }  // namespace testing_qt

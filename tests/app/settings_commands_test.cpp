@@ -3,6 +3,8 @@
 // would answer them; what the frame does around each dialog is checked.
 #include "frame_fixture.h"
 
+#include "box_answerer.h"
+
 #include <QCheckBox>
 #include <QSlider>
 #include <QTest>
@@ -23,28 +25,7 @@ using dialogs::CEmulatorSettingsDlg;
 using dialogs::CSoundSettingsDlg;
 using dialogs::CTrippySettingsDlg;
 
-// Answers the next modal dialog of type Dialog with `answer` once it is up.
-template <class Dialog>
-class DialogAnswerer {
-public:
-    explicit DialogAnswerer(std::function<void(Dialog&)> answer) : m_answer(std::move(answer)) {
-        QTimer::singleShot(10, [this] { Poll(); });
-    }
-    int Seen() const { return m_seen; }
-
-private:
-    void Poll() {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, [this] { Poll(); });
-            return;
-        }
-        ++m_seen;
-        m_answer(*dialog);
-    }
-    std::function<void(Dialog&)> m_answer;
-    int m_seen = 0;
-};
+using testing_qt::DialogAnswerer;
 
 sound::CSamplePlayer& Player() { return sound::g_samplePlayer; }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -20,6 +21,7 @@
 #include "dialogs/trippy_settings_dlg.h"
 #include "platform/alert.h"
 #include "platform/audio_device.h"
+#include "box_answerer.h"
 #include "qt_app.h"
 #include "sound/sample_player.h"
 #include "tests/sound/wave_image.h"
@@ -323,6 +325,34 @@ TEST_F(SoundDialogTest, TheFileEditFollowsTheAmbientBox) {
     EXPECT_TRUE(dialog.FileEdit()->isEnabled());
     Click(dialog.CheckBox(CSoundSettingsDlg::kAmbientSound));
     EXPECT_FALSE(dialog.FileEdit()->isEnabled());
+}
+
+TEST_F(SoundDialogTest, TheBrowseButtonFillsTheEditWithTheChosenFile) {
+    g_appSettings.ambientSound = 1;
+    CSoundSettingsDlg dialog(nullptr, m_player);
+    dialog.show();
+    QStringList filters;
+    const QString chosen = QString::fromStdString((m_dir / "room.wav").string());
+    testing_qt::DialogAnswerer<QFileDialog> answer([&](QFileDialog& files) {
+        filters = files.nameFilters();
+        // The file's name typed and Enter pressed, as a user does.
+        auto* name = files.findChild<QLineEdit*>("fileNameEdit");
+        if (!name) {
+            ADD_FAILURE() << "the file dialog has no file name field";
+            files.reject();
+            return;
+        }
+        name->setText(chosen);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (files.isVisible()) files.reject();  // not taken: let the test report it
+    });
+    QTest::mouseClick(dialog.BrowseButton(), Qt::LeftButton);
+    EXPECT_EQ(answer.Seen(), 1);
+    EXPECT_EQ(filters, (QStringList{"WAV Files (*.wav)", "All Files (*)"}));
+    EXPECT_EQ(dialog.FileEdit()->text(), chosen);
+    EXPECT_EQ(dialog.FileEdit()->cursorPosition(), chosen.size());
+    // Heard only after OK: the slot still holds what it held.
+    EXPECT_EQ(m_player.Slot(sound::kSlotAmbient).fileName, "room.wav");
 }
 
 TEST_F(SoundDialogTest, WithNoMachineRunningNothingSounds) {
