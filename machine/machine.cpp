@@ -323,10 +323,14 @@ void CMachine::MachineSettingsDialog() {
     CMachineDialogHost* host = MachineDialogHost();
     if (!host) return;
     const int selfTestBefore = m_selfTest;
+    const DisplayBlock displayBefore = GetDisplayBlock();
     if (host->RunMachineSettings(*this)) {
         if (m_selfTest != selfTestBefore) m_resetRequest = 1;
         if (m_running) m_redrawRequest = 1;
     }
+    // Defaults bring the display defaults too, and stay after Cancel: a
+    // running picture takes its new size and offsets at once.
+    if (m_running && !SameDisplayBlock(GetDisplayBlock(), displayBefore)) m_geometryRequest = 1;
     SaveConfig();
 }
 

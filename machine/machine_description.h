@@ -23,6 +23,11 @@ struct DisplayBlock {
     int32_t aspectLock = 2;
 };
 
+constexpr bool SameDisplayBlock(const DisplayBlock& a, const DisplayBlock& b) {
+    return a.sizeX == b.sizeX && a.sizeY == b.sizeY && a.offsetX == b.offsetX && a.offsetY == b.offsetY &&
+           a.aspectLock == b.aspectLock;
+}
+
 // Where the driver's own fields sit in the head of its configuration record.
 // The common tail (backdrop, palette choice, self-test, display block)
 // follows at tailOffset.

@@ -20,8 +20,14 @@ public:
         machine.SetDisplayBlock(DisplayBlock{0.5f, 0.4f, 3, 4, 0});
         return ok;
     }
+    bool pressDefaults = false;
+
     bool RunMachineSettings(CMachine& machine) override {
         ++calls;
+        if (pressDefaults) {
+            machine.SetMachineDefaults();
+            return ok;
+        }
         machine.SetSwitchBank(0, 0x11);
         machine.SetKeyCode(6, 0x20);
         machine.m_selfTest = 1;
@@ -83,6 +89,32 @@ TEST_F(SettingsOperationsTest, MachineSettingsRequestAResetOnlyWhenSelfTestChang
     EXPECT_EQ(machine->KeyCode(6), 'B');
     EXPECT_FLOAT_EQ(machine->m_sizeX, 0.95f);
     EXPECT_EQ(machine->m_aspectLock, 1);  // not a display default
+}
+
+TEST_F(SettingsOperationsTest, DefaultsInTheMachineSettingsResizeARunningPictureEvenAfterCancel) {
+    CMachine* machine = CreateReadyMachine(1);
+    ASSERT_NE(machine, nullptr);
+    SetMachineDialogHost(&m_host);
+    m_host.pressDefaults = true;
+    m_host.ok = false;
+    machine->m_running = 1;  // as the loop sees it; no thread needed for the requests
+    struct Case {
+        float sizeBefore;
+        bool geometry;
+    };
+    for (const Case c : {Case{0.5f, true}, Case{0.95f, false}}) {
+        machine->m_sizeX = c.sizeBefore;
+        machine->m_geometryRequest = 0;
+        machine->MachineSettingsDialog();
+        EXPECT_FLOAT_EQ(machine->m_sizeX, 0.95f);
+        EXPECT_EQ(machine->m_geometryRequest, c.geometry ? 1 : 0) << c.sizeBefore;
+    }
+    // A stopped machine takes its settings at the next start.
+    machine->m_running = 0;
+    machine->m_sizeX = 0.5f;
+    machine->m_geometryRequest = 0;
+    machine->MachineSettingsDialog();
+    EXPECT_EQ(machine->m_geometryRequest, 0);
 }
 
 TEST_F(SettingsOperationsTest, ColorPaletteOkTakesOverThePalette) {
