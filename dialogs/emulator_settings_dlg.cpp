@@ -91,7 +91,8 @@ QString CEmulatorSettingsDlg::StoredRomPath(const QString& typed) {
 
 CEmulatorSettingsDlg::CEmulatorSettingsDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Lumenfold Emulation Settings"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A dialog's frame: a title and a close button, no minimize or maximize.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const AppSettings& settings = core::g_appSettings;
 
     for (const CheckBoxField& entry : kCheckBoxes) {

@@ -77,7 +77,8 @@ constexpr PreviewLoop kPreviewLoops[] = {
 CSoundSettingsDlg::CSoundSettingsDlg(QWidget* parent, sound::CSamplePlayer& player)
     : QDialog(parent), m_player(player) {
     setWindowTitle(QStringLiteral("Lumenfold Sound Settings"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A dialog's frame: a title and a close button, no minimize or maximize.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const AppSettings& settings = core::g_appSettings;
 
     for (const SliderField& entry : kHorizontalSliders) {

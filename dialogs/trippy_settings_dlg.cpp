@@ -19,7 +19,8 @@ constexpr int kMaximumDirection = 2;
 
 CTrippySettingsDlg::CTrippySettingsDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Vadoda! Mode Settings"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A dialog's frame: a title and a close button, no minimize or maximize.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const core::AppSettings& settings = core::g_appSettings;
 
     m_speed = HorizontalSlider(0, kMaximumSpeed, 1, this);
