@@ -54,6 +54,7 @@ CStatsDlg::CStatsDlg(CMachine* machine, QWidget* parent) : QDialog(parent), m_ma
     auto* listingLayout = new QVBoxLayout(listing);
     m_checksums = new QPlainTextEdit(listing);
     m_checksums->setReadOnly(true);
+    m_checksums->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_checksums->setMinimumSize(300, 160);
     PaintWhite(m_checksums);
     listingLayout->addWidget(m_checksums);
@@ -68,7 +69,9 @@ CStatsDlg::CStatsDlg(CMachine* machine, QWidget* parent) : QDialog(parent), m_ma
     layout->addWidget(ok, 0, Qt::AlignHCenter);
 
     if (m_machine) {
-        QString list = QString::fromStdString(m_machine->DeviceList() + m_machine->RomSetListing());
+        // The checksum lines, then what was found of the ROM set.
+        const std::string found = m_machine->RomSetListing();
+        QString list = QString::fromStdString(m_machine->DeviceList() + (found.empty() ? "" : "\r\n" + found));
         list.remove('\r');
         m_checksums->setPlainText(list);
         connect(&m_timer, &QTimer::timeout, this, &CStatsDlg::Refresh);

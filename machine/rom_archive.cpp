@@ -3,6 +3,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <set>
 
 namespace machine {
@@ -15,6 +16,39 @@ std::string ErrorText(zip_error_t* error) {
     const std::string text = zip_error_strerror(error);
     zip_error_fini(error);
     return text;
+}
+
+// The entry count the end-of-directory record declares, read before libzip
+// builds its directory (whose size follows the count): -1 when there is no
+// such record in the archive's last bytes.
+long DeclaredEntryCount(const uint8_t* tail, size_t size) {
+    constexpr size_t kRecordSize = 22;
+    if (size < kRecordSize) return -1;
+    for (size_t at = size - kRecordSize + 1; at-- > 0;) {
+        if (tail[at] == 'P' && tail[at + 1] == 'K' && tail[at + 2] == 5 && tail[at + 3] == 6) {
+            return tail[at + 10] | tail[at + 11] << 8;
+        }
+    }
+    return -1;
+}
+
+// The last bytes of a file, where the end-of-directory record and its
+// comment (at most 65535 bytes) lie.
+std::vector<uint8_t> FileTail(const std::string& path) {
+    constexpr long kTailSize = 22 + 65535;
+    std::vector<uint8_t> tail;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return tail;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        const long start = size > kTailSize ? size - kTailSize : 0;
+        if (size > 0 && std::fseek(f, start, SEEK_SET) == 0) {
+            tail.resize(static_cast<size_t>(size - start));
+            tail.resize(std::fread(tail.data(), 1, tail.size(), f));
+        }
+    }
+    std::fclose(f);
+    return tail;
 }
 
 bool HasPathSeparator(const std::string& name) {
@@ -34,6 +68,8 @@ void CRomArchive::Close() {
 
 bool CRomArchive::Open(const std::string& path) {
     Close();
+    const std::vector<uint8_t> tail = FileTail(path);
+    if (!DeclaredCountFits(DeclaredEntryCount(tail.data(), tail.size()))) return false;
     int code = 0;
     m_zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!m_zip) {
@@ -47,6 +83,7 @@ bool CRomArchive::Open(const std::string& path) {
 
 bool CRomArchive::OpenBytes(const uint8_t* data, size_t size) {
     Close();
+    if (!DeclaredCountFits(DeclaredEntryCount(data, size))) return false;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
@@ -60,11 +97,21 @@ bool CRomArchive::OpenBytes(const uint8_t* data, size_t size) {
     return TakeDirectory();
 }
 
+bool CRomArchive::DeclaredCountFits(long count) {
+    if (count <= static_cast<long>(kMaxEntries)) return true;
+    m_error = TooManyEntries(count);
+    return false;
+}
+
+std::string CRomArchive::TooManyEntries(long count) {
+    return std::to_string(count) + " entries, more than the " + std::to_string(kMaxEntries) +
+           " a ROM archive may have";
+}
+
 bool CRomArchive::TakeDirectory() {
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     if (count < 0 || static_cast<uint64_t>(count) > kMaxEntries) {
-        m_error = std::to_string(count) + " entries, more than the " + std::to_string(kMaxEntries) +
-                  " a ROM archive may have";
+        m_error = TooManyEntries(static_cast<long>(count));
         Close();
         return false;
     }

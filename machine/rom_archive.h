@@ -6,7 +6,8 @@
 // encrypted, first of their name. Everything it leaves out gets a line in
 // Skipped(), so a user can see why a file of the archive was not taken:
 // a name with a path separator, an encrypted entry, a second entry of the
-// same name. An archive of more than kMaxEntries entries is refused whole.
+// same name. An archive of more than kMaxEntries entries is refused whole,
+// on the count its end record declares, before its directory is read.
 //
 // Read fills a buffer with exactly the entry's declared size. It stops
 // inflating one byte past that size, so an entry that inflates to more (or
@@ -60,6 +61,8 @@ public:
 
 private:
     bool TakeDirectory();
+    bool DeclaredCountFits(long count);
+    static std::string TooManyEntries(long count);
     void Close();
 
     zip* m_zip = nullptr;

@@ -7,10 +7,14 @@
 
 #include <zip.h>
 
+#include <unistd.h>
+
+#include <QRegularExpression>
 #include <filesystem>
 #include <fstream>
 
 #include "core/app_settings.h"
+#include "core/program_dir.h"
 #include "dialogs/bitmap_images.h"
 #include "dialogs/machines_dlg.h"
 #include "dialogs/splash_dlg.h"
@@ -60,6 +64,31 @@ TEST(MachinesDialog, RomInformationSaysWhatTheRomPathHolds) {
     EXPECT_NE(text.find("\"035145.02\" from lumenfold-dialog-demo.zip: 035145.02: unknown dump\r\n"),
               std::string::npos)
         << text;
+}
+
+TEST(StatsDialog, ShowsWhatWasFoundOfTheRomSetUnderTheChecksums) {
+    testing_qt::App();
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("lumenfold-stats-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    core::SetProgramDirectory(home.string());
+    core::g_appSettings.SetDefaults();
+    core::g_appSettings.soundOn = 0;
+    core::CopyToField(core::g_appSettings.romPath, (std::string(LUMENFOLD_BINARY_DIR) + "/home/DemoRoms/").c_str());
+    CMachine* machine = CreateMachine(1);
+    ASSERT_NE(machine, nullptr);
+    ASSERT_EQ(machine->Init(), 1);
+    {
+        CStatsDlg dialog(machine);
+        const QString text = dialog.ChecksumText();
+        EXPECT_TRUE(text.startsWith("Device \"035127.02\"  =  ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression("Device \"035143.02\"  =  [0-9A-F]{8}\n\nNo known set\n"
+                                                     "\"035127.02\" from 035127.02: unknown dump\n")))
+            << text.toStdString();
+    }
+    DestroyMachine(1, machine);
+    std::error_code error;
+    std::filesystem::remove_all(home, error);
 }
 
 TEST(StatsDialog, WithoutAMachine) {

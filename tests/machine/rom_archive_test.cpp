@@ -102,11 +102,19 @@ TEST(RomArchive, UnreadableArchivesAreRefusedWithTheReason) {
     const std::vector<uint8_t> good = ZipBytes({{"a.bin", Image(2048, 4)}, {"b.bin", Image(2048, 5)}});
     std::vector<ZipItem> crowd;
     for (int i = 0; i < 2000; ++i) crowd.push_back({std::to_string(i) + ".bin", {}});
+    // A small archive whose end record claims 60000 entries.
+    std::vector<uint8_t> boastful = good;
+    const size_t end = Find(boastful, "PK\5\6").at(0);
+    for (size_t at : {end + 8, end + 10}) {
+        boastful[at] = 60000 & 0xFF;
+        boastful[at + 1] = 60000 >> 8;
+    }
     struct Case {
         const char* label;
         std::vector<uint8_t> bytes;
         const char* error;
     } cases[] = {
+        {"claims 60000 entries", boastful, "60000 entries, more than the 1024 a ROM archive may have"},
         {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
          "not a readable zip archive"},
         {"no archive at all", std::vector<uint8_t>(300, 'x'), "not a readable zip archive"},
