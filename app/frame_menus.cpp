@@ -147,19 +147,12 @@ void CFrameMenus::Check(Which which, int id, bool checked) {
 bool CFrameMenus::IsEnabled(Which which, int id) const {
     const ItemState* state = State(which, id);
     if (!state) return false;
-    return state->enabled &&
-           std::find(m_unavailable.begin(), m_unavailable.end(), id) == m_unavailable.end();
+    return state->enabled;
 }
 
 bool CFrameMenus::IsChecked(Which which, int id) const {
     const ItemState* state = State(which, id);
     return state && state->checked;
-}
-
-void CFrameMenus::SetUnavailable(int id) {
-    m_unavailable.push_back(id);
-    Refresh(Which::Main, id);
-    Refresh(Which::Context, id);
 }
 
 QString CFrameMenus::ShownText(Which which, int id) const {

@@ -47,10 +47,6 @@ public:
     QString ShownText(Which which, int id) const;
     int ShownImage(Which which, int id) const;
 
-    // Items whose command has no handler in this build stay grayed whatever
-    // the machine state says (the settings dialogs).
-    void SetUnavailable(int id);
-
     // The action of an item (tests and the frame's command routing).
     QAction* Action(Which which, int id) const;
     // The pop-up of the menu bar whose first item is `firstItem`.
@@ -78,7 +74,6 @@ private:
     QMenuBar* m_blankMenu;
     QMenu* m_contextMenu;
     std::map<int, ItemState> m_items[2];
-    std::vector<int> m_unavailable;
     std::vector<QMenu*> m_barPopups;
     QStyle* m_itemStyle = nullptr;
 };

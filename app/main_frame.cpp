@@ -77,9 +77,6 @@ using core::g_appSettings;
 using Which = CFrameMenus::Which;
 
 constexpr int kIconSize = 32;
-// Items whose dialogs this build does not have yet: always grayed.
-constexpr int kUnavailableItems[] = {cmd::kSettingsDisplay, cmd::kColorPalette};
-
 [[noreturn]] void EndProgram(const char* message) {
     platform::ShowWarning(message);
     std::exit(1);
@@ -143,7 +140,6 @@ void CMainFrame::OnCreate() {
     CreateSound();
     m_dialogHost = std::make_unique<dialogs::CQtMachineDialogHost>(this);
     SetMachineDialogHost(m_dialogHost.get());
-    for (int id : kUnavailableItems) m_menus->SetUnavailable(id);
     m_captionPainter.Install(this, m_captionBar, [this](bool active, const CCaptionPainter::PaintRecord* record) {
         if (!record) {
             m_captionFontsMade = false;
@@ -692,6 +688,8 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kControlPanel: CmdControlPanel(); break;
     case cmd::kFullScreen: ToggleFullScreen(); break;
     case cmd::kMenuBar: CmdMenuBar(); break;
+    case cmd::kSettingsDisplay: CmdSettingsDisplay(); break;
+    case cmd::kColorPalette: CmdColorPalette(); break;
     case cmd::kCredits: ShowStoredText(static_cast<int>(StoredText::Credits)); break;
     case cmd::kAbout: ShowStoredText(static_cast<int>(StoredText::About)); break;
     default: break;  // Record Demo, and the settings dialogs this build does not have
@@ -842,6 +840,19 @@ void CMainFrame::CmdMenuBar() {
     }
     m_relayoutPending = true;
     m_menus->Check(cmd::kMenuBar, on);
+}
+
+void CMainFrame::CmdSettingsDisplay() {
+    if (!m_machine) return;
+    const int lockBefore = m_machine->m_aspectLock;
+    m_machine->DisplaySettingsDialog();
+    if (m_machine->m_aspectLock != lockBefore) {
+        if (const float aspect = LockedAspect(); aspect != 0) FitWindowToAspect(aspect);
+    }
+}
+
+void CMainFrame::CmdColorPalette() {
+    if (m_machine) m_machine->ColorPaletteDialog();
 }
 
 void CMainFrame::ShowStoredText(int which) {

@@ -179,6 +179,8 @@ private:
     void CmdVadodaMode();
     void CmdControlPanel();
     void CmdMenuBar();
+    void CmdSettingsDisplay();
+    void CmdColorPalette();
 
     // Keyboard and mouse.
     bool OnKeyPress(QKeyEvent* event);

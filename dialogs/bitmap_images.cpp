@@ -21,27 +21,51 @@ QRgb MapStandardGray(QRgb pixel, const QPalette& palette) {
     }
 }
 
-}  // namespace
-
-QImage BitmapResource(int id) {
-    auto bytes = resources::FindBitmapResource(id);
-    if (bytes.empty()) bytes = machine_pictures::FindMachinePictureBitmap(id);
+QImage FromBmp(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return {};
     QImage image;
     image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
     return image;
 }
 
-QPixmap MappedBitmap(int id) { return MappedBitmap(id, QApplication::palette()); }
-
-QPixmap MappedBitmap(int id, const QPalette& palette) {
-    QImage image = BitmapResource(id).convertToFormat(QImage::Format_ARGB32);
+QPixmap Mapped(const QImage& picture, const QPalette& palette) {
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) return {};
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) line[x] = MapStandardGray(line[x], palette);
     }
     return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+QImage BitmapResource(int id) {
+    auto bytes = resources::FindBitmapResource(id);
+    if (bytes.empty()) bytes = machine_pictures::FindMachinePictureBitmap(id);
+    return FromBmp(bytes);
+}
+
+QPixmap MappedBitmap(int id) { return MappedBitmap(id, QApplication::palette()); }
+
+QPixmap MappedBitmap(int id, const QPalette& palette) { return Mapped(BitmapResource(id), palette); }
+
+QIcon ButtonIcon(int id) { return ButtonIcon(id, QApplication::palette()); }
+
+QIcon ButtonIcon(int id, const QPalette& palette) {
+    QIcon icon;
+    const QPixmap normal = MappedBitmap(id, palette);
+    if (normal.isNull()) return icon;
+    icon.addPixmap(normal);
+    const QPixmap twice = Mapped(FromBmp(resources::FindDoubleSizeBitmapResource(id)), palette);
+    if (!twice.isNull()) icon.addPixmap(twice);
+    return icon;
+}
+
+QSize PictureSize(int id) { return BitmapResource(id).size(); }
+
+QPixmap PicturePixmap(int id, qreal devicePixelRatio) {
+    return ButtonIcon(id).pixmap(PictureSize(id), devicePixelRatio);
 }
 
 QPixmap MaskedBitmap(const QImage& picture, const QImage& mask) {

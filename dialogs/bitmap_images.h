@@ -22,6 +22,16 @@ QImage BitmapResource(int id);
 // palette when omitted).
 QPixmap MappedBitmap(int id);
 QPixmap MappedBitmap(int id, const QPalette& palette);
+// A dialog picture (browse, screw head, arrows, palette actions) as an icon
+// that holds both the picture and its twice-size drawing, each mapped as
+// MappedBitmap maps, so it stays crisp at a device pixel ratio of 2. Its
+// logical size is the picture's own; a null icon when there is none.
+QIcon ButtonIcon(int id);
+QIcon ButtonIcon(int id, const QPalette& palette);
+// The logical size of a picture (its size at device pixel ratio 1).
+QSize PictureSize(int id);
+// ButtonIcon(id) as a pixmap for a label on a screen of `devicePixelRatio`.
+QPixmap PicturePixmap(int id, qreal devicePixelRatio);
 // A picture with a one-bit mask (mask bit set = transparent).
 QPixmap MaskedBitmap(const QImage& picture, const QImage& mask);
 // The program's icon (icon resource 128 and the text dialog's icon 282).

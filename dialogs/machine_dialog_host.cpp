@@ -1,6 +1,9 @@
 #include "dialogs/machine_dialog_host.h"
 
+#include "dialogs/color_palette_dlg.h"
+#include "dialogs/display_settings_dlg.h"
 #include "dialogs/machine_settings_dlg.h"
+#include "machine/machine.h"
 
 namespace dialogs {
 
@@ -11,10 +14,18 @@ bool CQtMachineDialogHost::RunMachineSettings(CMachine& machine) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-// The settings dialogs that this build does not have yet answer Cancel;
-// their menu items stay grayed, so no command reaches them.
-bool CQtMachineDialogHost::RunDisplaySettings(CMachine&) { return false; }
+bool CQtMachineDialogHost::RunDisplaySettings(CMachine& machine) {
+    CDisplaySettingsDlg dialog(machine, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
 
-bool CQtMachineDialogHost::RunColorPalette(CMachine&, Palette&, int&) { return false; }
+bool CQtMachineDialogHost::RunColorPalette(CMachine& machine, Palette& customPalette, int& useCustomPalette) {
+    CColorPaletteDlg dialog(machine.m_name, machine.m_standardPalette.Load(), customPalette, useCustomPalette,
+                            m_parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    customPalette = dialog.Custom();
+    useCustomPalette = dialog.UseCustom();
+    return true;
+}
 
 }  // namespace dialogs

@@ -315,7 +315,12 @@ void CMachine::DisplaySettingsDialog() {
     CMachineDialogHost* host = MachineDialogHost();
     if (!host) return;
     const DisplayBlock saved = GetDisplayBlock();
-    if (!host->RunDisplaySettings(*this)) SetDisplayBlock(saved);
+    if (!host->RunDisplaySettings(*this)) {
+        // Cancel: the picture goes back to where and how large it was.
+        SetDisplayBlock(saved);
+        m_redrawRequest = 1;
+        m_geometryRequest = 1;
+    }
     SaveConfig();
 }
 

@@ -16,6 +16,7 @@ struct EmbeddedResource {
 
 extern const EmbeddedResource kWaveResources[];
 extern const EmbeddedResource kBitmapResources[];
+extern const EmbeddedResource kDoubleSizeBitmaps[];
 
 // The bytes of the entry with this id in a table, or an empty span (also
 // for id 0, the end mark).

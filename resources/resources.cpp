@@ -16,4 +16,8 @@ std::span<const uint8_t> FindWaveResource(int id) { return data::FindIn(data::kW
 
 std::span<const uint8_t> FindBitmapResource(int id) { return data::FindIn(data::kBitmapResources, id); }
 
+std::span<const uint8_t> FindDoubleSizeBitmapResource(int id) {
+    return data::FindIn(data::kDoubleSizeBitmaps, id);
+}
+
 }  // namespace resources

@@ -3,8 +3,14 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
 
 #include "app/frame_geometry.h"
+#include "dialogs/color_palette_dlg.h"
+#include "dialogs/display_settings_dlg.h"
 #include "machine/dialog_host.h"
 #include "platform/qt/surface_widget.h"
 
@@ -24,12 +30,11 @@ void ExpectState(const CFrameMenus& menus, const MenuState& state) {
         EXPECT_EQ(menus.IsEnabled(which, cmd::kPause), state.pause);
         EXPECT_EQ(menus.IsChecked(which, cmd::kPause), state.pauseChecked);
         EXPECT_EQ(menus.IsEnabled(which, cmd::kReset), state.reset);
-        // The machine's settings while a machine is loaded (running or not).
-        EXPECT_EQ(menus.IsEnabled(which, cmd::kSettingsMachine), state.run || state.stop);
-        // The settings dialogs this program does not have yet: grayed in every state.
-        for (int id : {cmd::kSettingsDisplay, cmd::kColorPalette}) {
-            EXPECT_FALSE(menus.IsEnabled(which, id));
-        }
+        // The machine's own settings while a machine is loaded (running or not).
+        const bool loaded = state.run || state.stop;
+        EXPECT_EQ(menus.IsEnabled(which, cmd::kSettingsMachine), loaded);
+        EXPECT_EQ(menus.IsEnabled(which, cmd::kSettingsDisplay), loaded);
+        EXPECT_EQ(menus.IsEnabled(which, cmd::kColorPalette), loaded);
         // The program-wide settings can be changed in every state.
         for (int id : {cmd::kSettingsEmulator, cmd::kSettingsSound, cmd::kVadodaSettings}) {
             EXPECT_TRUE(menus.IsEnabled(which, id));
@@ -584,6 +589,71 @@ TEST_F(FrameTest, SavedPlacementIsPulledBackOntoTheScreen) {
     const QSize screen = frame.screen()->size();
     EXPECT_EQ(frame.pos(), QPoint(screen.width() - 32, screen.height() - 32));
     EXPECT_EQ(frame.size(), QSize(400, 300));
+}
+
+// The settings commands run the real dialogs over the frame; `user` acts on
+// the one that opens (of type Dialog) and ends it.
+template <typename Dialog>
+bool RunCommandWithDialog(app::CMainFrame& frame, int command, const std::function<void(Dialog&)>& user) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* open = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<Dialog*>(open);
+        if (!dialog) {
+            if (open) open->close();
+            return;
+        }
+        seen = dialog->parentWidget() == &frame;
+        user(*dialog);
+    });
+    frame.OnCommand(command);
+    return seen;
+}
+
+TEST_F(FrameTest, DisplayAndPaletteCommandsRunTheMachinesDialogs) {
+    CTestFrame& frame = MakeFrame();
+    ShowAndSettle();
+    // Without a machine the commands open nothing.
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* open = QApplication::activeModalWidget()) {
+            opened = true;
+            open->close();
+        }
+    });
+    frame.OnCommand(cmd::kSettingsDisplay);
+    frame.OnCommand(cmd::kColorPalette);
+    Pump();
+    EXPECT_FALSE(opened);
+
+    ASSERT_TRUE(frame.LoadMachine(kAsteroids));
+    CMachine& machine = *frame.Machine();
+    machine.m_aspectLock = 0;
+    frame.resize(700, 400);
+    Pump();
+    // Display: a step right and the lock to the machine's aspect; on OK the
+    // window takes the machine's 4:3 shape.
+    EXPECT_TRUE(RunCommandWithDialog<dialogs::CDisplaySettingsDlg>(frame, cmd::kSettingsDisplay, [](auto& d) {
+        d.ArrowButton(1256)->click();
+        d.AspectSlider()->setValue(1);
+        d.accept();
+    }));
+    Pump();
+    EXPECT_EQ(machine.m_offsetX, 1);
+    EXPECT_EQ(machine.m_aspectLock, 1);
+    const QSize client = frame.ClientArea()->size();
+    EXPECT_NEAR(double(client.width() - 40) / client.height(), 4.0 / 3.0, 0.01);
+
+    // Colour palette: choosing the custom palette takes effect with a redraw.
+    machine.m_redrawRequest = 0;
+    EXPECT_TRUE(RunCommandWithDialog<dialogs::CColorPaletteDlg>(frame, cmd::kColorPalette, [](auto& d) {
+        EXPECT_EQ(d.windowTitle(), "Asteroids Color Palette");
+        d.CustomRadio()->click();
+        d.accept();
+    }));
+    EXPECT_EQ(machine.m_useCustomPalette, 1);
+    EXPECT_EQ(machine.m_redrawRequest, 1);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
 }
 
 }  // namespace

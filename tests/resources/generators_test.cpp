@@ -80,8 +80,9 @@ TEST_F(GeneratorsTest, BmpgenDrawsTheEmbeddedAndShippedPicturesTheSameEveryTime)
     ASSERT_FALSE(list.empty());
     for (const Listed& e : list) {
         SCOPED_TRACE(e.file);
-        EXPECT_EQ(e.kind, "bitmap");
-        const auto embedded = resources::FindBitmapResource(e.id);
+        ASSERT_TRUE(e.kind == "bitmap" || e.kind == "bitmap2x") << e.kind;
+        const auto embedded = e.kind == "bitmap" ? resources::FindBitmapResource(e.id)
+                                                 : resources::FindDoubleSizeBitmapResource(e.id);
         EXPECT_EQ(Bytes(m_root / "res" / e.file), std::vector<uint8_t>(embedded.begin(), embedded.end()));
     }
     const fs::path shipped = fs::path(LUMENFOLD_BINARY_DIR) / "home";

@@ -266,6 +266,29 @@ TEST(BitmapResources, EveryNamedBitmapExistsWithItsSize) {
     }
 }
 
+TEST(BitmapResources, EveryDialogPictureIsAlsoDrawnAtTwiceItsSize) {
+    const int dialogPictures[] = {241, 243, 321, 325, 327, 328, 329, 330, 331, 332, 333, 336, 344, 345};
+    for (int id : dialogPictures) {
+        SCOPED_TRACE("bitmap " + std::to_string(id));
+        const Picture small = ParseBmp(resources::FindBitmapResource(id));
+        const Picture large = ParseBmp(resources::FindDoubleSizeBitmapResource(id));
+        ASSERT_TRUE(small.valid && large.valid);
+        EXPECT_EQ(large.width, 2 * small.width);
+        EXPECT_EQ(large.height, 2 * small.height);
+        // Drawn anew, not enlarged: some pixel differs from the small
+        // picture's pixel it would have been copied from.
+        int differing = 0;
+        for (int y = 0; y < large.height; ++y)
+            for (int x = 0; x < large.width; ++x)
+                differing += !std::equal(large.At(x, y), large.At(x, y) + 3, small.At(x / 2, y / 2));
+        EXPECT_GT(differing, 0);
+        // Still on the button face, so the mapped loader blends it in.
+        EXPECT_EQ(large.Brightness(0, large.height - 1), 3 * 192);
+    }
+    // Only the dialogs' pictures have a second drawing.
+    for (int id : {184, 200, 250, 301, 0, -1}) EXPECT_TRUE(resources::FindDoubleSizeBitmapResource(id).empty()) << id;
+}
+
 TEST(BitmapResources, GrayedMenuImagesDifferFromNormalOnesAndTheEmptyImageIsPlain) {
     const std::vector<std::pair<int, int>> normalAndGrayed = {{184, 188}, {185, 189}, {186, 190}, {187, 191},
                                                               {193, 194}, {291, 298}, {292, 296}, {293, 299},

@@ -4,7 +4,8 @@
 //
 //   lumenfold-bmpgen RESOURCE_DIR HOME_DIR
 //
-// RESOURCE_DIR receives bitmap_<id>.bmp for each bitmap resource and
+// RESOURCE_DIR receives bitmap_<id>.bmp for each bitmap resource,
+// bitmap2x_<id>.bmp for the dialog pictures drawn at twice their size, and
 // bitmaps.list for lumenfold-embed; HOME_DIR (the program directory)
 // receives Panels/<machine>.bmp and Backdrops/<machine>.bmp.
 #include <cstdio>
@@ -44,14 +45,21 @@ int main(int argc, char** argv) {
     }
 
     std::vector<bmpgen::ResourcePicture> pictures = bmpgen::SmallPictures();
+    for (bmpgen::ResourcePicture& p : bmpgen::DialogPictures(1)) pictures.push_back(std::move(p));
     pictures.push_back({301, bmpgen::PlaceholderPanel()});
     pictures.push_back({200, bmpgen::SplashPicture()});
     pictures.push_back({285, bmpgen::Banner()});
     std::string list;
+    const auto add = [&](const char* kind, const bmpgen::ResourcePicture& p) {
+        const std::string name = std::string(kind) + "_" + std::to_string(p.id) + ".bmp";
+        list += std::string(kind) + " " + std::to_string(p.id) + " " + name + "\n";
+        return Save(resources / name, p.picture);
+    };
     for (const bmpgen::ResourcePicture& p : pictures) {
-        const std::string name = "bitmap_" + std::to_string(p.id) + ".bmp";
-        if (!Save(resources / name, p.picture)) return 1;
-        list += "bitmap " + std::to_string(p.id) + " " + name + "\n";
+        if (!add("bitmap", p)) return 1;
+    }
+    for (const bmpgen::ResourcePicture& p : bmpgen::DialogPictures(2)) {
+        if (!add("bitmap2x", p)) return 1;
     }
     std::ofstream out(resources / "bitmaps.list");
     out << list;

@@ -33,7 +33,11 @@ struct ResourcePicture {
     int id;
     CCanvas picture;
 };
-// The small pictures: menu state images, dialog button pictures and icons.
+// The small pictures: menu state images, the machines dialog's information
+// buttons and icons.
 std::vector<ResourcePicture> SmallPictures();
+// The other dialogs' pictures (browse, screw heads, arrows, palette actions),
+// drawn at `scale` times their size: 1, and 2 for a device pixel ratio of 2.
+std::vector<ResourcePicture> DialogPictures(int scale);
 
 }  // namespace bmpgen

@@ -1,5 +1,6 @@
 // The small pictures: menu item images in their normal, grayed and checked
-// forms, the dialogs' button pictures and the program's icons.
+// forms, the machines dialog's information buttons and the program's icons
+// (the other dialogs' pictures are in dialog_pictures.cpp).
 //
 // Menu and button images are drawn on the standard button-face gray
 // (192, 192, 192), with the standard grays (128 shadow, 223 light,
@@ -149,22 +150,7 @@ void CheckImage(CCanvas& c) {
     }
 }
 
-// Dialog button pictures.
-void FolderImage(CCanvas& c) {
-    c.FillRect(1, 4, 7, 6, {200, 160, 40});
-    c.FillRect(1, 5, 15, 13, {230, 190, 60});
-    c.FrameRect(1, 5, 15, 13, {120, 90, 0});
-}
-void OpenFolderImage(CCanvas& c) {
-    FolderImage(c);
-    for (int y = 8; y < 13; ++y) c.FillRect(3 + (12 - y) / 2, y, 15, y + 1, {250, 220, 110});
-}
-void DiskImage(CCanvas& c) {
-    c.FillRect(2, 2, 14, 14, {30, 30, 110});
-    c.FillRect(4, 2, 12, 7, {230, 230, 230});
-    c.FillRect(9, 3, 11, 6, {30, 30, 110});
-    c.FillRect(4, 9, 12, 14, {160, 160, 170});
-}
+// The machines dialog's information buttons.
 void ChipImage(CCanvas& c) {  // ROM information: a ROM chip
     c.FillRect(5, 3, 15, 17, {30, 30, 30});
     for (int y = 4; y < 17; y += 2) {
@@ -189,47 +175,6 @@ void SwitchesImage(CCanvas& c) {  // switch settings: a DIP switch block
         c.FillRect(x, knob, x + 2, knob + 3, {40, 40, 40});
     }
 }
-void ScrewImage(CCanvas& c) {
-    c.Disc(4.0, 4.0, 3.6, {150, 150, 155});
-    c.Ring(4.0, 4.0, 3.3, 0.8, {90, 90, 96});
-    c.Line(2.0, 2.0, 6.0, 6.0, 1.0, {60, 60, 66});
-}
-void ArrowImage(CCanvas& c, int dx, int dy) {
-    // A solid triangle pointing along (dx, dy).
-    for (int i = 0; i < 5; ++i)
-        for (int j = -i; j <= i; ++j) {
-            const int along = (dx + dy) > 0 ? 5 + i : 10 - i;
-            if (dx != 0) c.Set(along, 8 + j, kBlack); else c.Set(8 + j, along, kBlack);
-        }
-}
-void CopyImage(CCanvas& c) {
-    c.FillRect(1, 5, 6, 11, {0, 140, 220});
-    c.FillRect(10, 5, 15, 11, {200, 200, 200});
-    c.FrameRect(10, 5, 15, 11, kBlack);
-    c.Line(6.5, 8, 9.5, 8, 1.0, kBlack);
-    c.Set(8, 7, kBlack); c.Set(8, 9, kBlack);
-}
-void DarkerImage(CCanvas& c) { c.VerticalGradient(2, 2, 14, 14, {100, 100, 100}, {10, 10, 10}); c.FrameRect(2, 2, 14, 14, kBlack); }
-void BrighterImage(CCanvas& c) {
-    c.Disc(8, 8, 3.5, {255, 220, 0});
-    for (int i = 0; i < 8; ++i) {
-        const double a = i * 3.14159 / 4.0;
-        c.Line(8 + 5 * std::cos(a), 8 + 5 * std::sin(a), 8 + 7 * std::cos(a), 8 + 7 * std::sin(a), 1.0, {230, 150, 0});
-    }
-}
-void SweepImage(CCanvas& c) {
-    for (int x = 2; x < 14; ++x) c.FillRect(x, 3, x + 1, 13, Mix({255, 0, 0}, {0, 0, 255}, (x - 2) / 11.0));
-    c.FrameRect(1, 2, 15, 14, kBlack);
-}
-void ChangeImage(CCanvas& c) {  // a brush over a swatch
-    c.FillRect(2, 10, 9, 15, {0, 170, 0});
-    c.Line(7, 9, 13, 3, 2.0, {140, 90, 30});
-    c.Line(5.5, 10.5, 7.5, 8.5, 2.5, {40, 40, 40});
-}
-void ResetColoursImage(CCanvas& c) {
-    ResetImage(c);
-}
-
 // The program's icon: "L" in glowing vector lines over a dark screen.
 CCanvas ProgramIcon(int size) {
     CCanvas c(size, size, {8, 8, 20});
@@ -271,21 +216,6 @@ std::vector<ResourcePicture> SmallPictures() {
     normalAndGrayed(250, 251, ChipImage, 20);
     normalAndGrayed(254, 255, InfoImage, 20);
     normalAndGrayed(256, 257, SwitchesImage, 20);
-    // Dialog decorations and buttons.
-    all.push_back({241, Draw(16, FolderImage)});
-    all.push_back({243, Draw(8, ScrewImage)});
-    all.push_back({328, Draw(16, [](CCanvas& c) { ArrowImage(c, 0, -1); })});
-    all.push_back({327, Draw(16, [](CCanvas& c) { ArrowImage(c, 0, 1); })});
-    all.push_back({329, Draw(16, [](CCanvas& c) { ArrowImage(c, -1, 0); })});
-    all.push_back({330, Draw(16, [](CCanvas& c) { ArrowImage(c, 1, 0); })});
-    all.push_back({344, Draw(16, OpenFolderImage)});
-    all.push_back({345, Draw(16, DiskImage)});
-    all.push_back({336, Draw(16, ResetColoursImage)});
-    all.push_back({325, Draw(16, CopyImage)});
-    all.push_back({332, Draw(16, DarkerImage)});
-    all.push_back({331, Draw(16, BrighterImage)});
-    all.push_back({333, Draw(16, SweepImage)});
-    all.push_back({321, Draw(16, ChangeImage)});
     // Icons, as bitmaps: the program's (128) and the text dialog's (282).
     all.push_back({128, ProgramIcon(32)});
     all.push_back({282, ProgramIcon(32)});

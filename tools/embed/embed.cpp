@@ -3,9 +3,11 @@
 //   lumenfold-embed [--table KIND=NAME]... OUTPUT.cpp LIST...
 //
 // Each LIST file names resources, one a line: "<kind> <id> <file>", where kind
-// is "wave" or "bitmap" and file is relative to the list's own directory. The
-// output defines the tables that resources/resources.cpp searches:
-// kWaveResources and kBitmapResources in resources::data. With --table only
+// is "wave", "bitmap" or "bitmap2x" (a bitmap drawn at twice its size for
+// screens of device pixel ratio 2) and file is relative to the list's own
+// directory. The output defines the tables that resources/resources.cpp
+// searches: kWaveResources, kBitmapResources and kDoubleSizeBitmaps in
+// resources::data. With --table only
 // the tables named are written, under the names given (a second library's
 // resources, kept apart from the first's). Bytes are
 // written as string literals (octal escapes for everything that is not plain
@@ -19,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+bool IsKind(const std::string& kind) { return kind == "wave" || kind == "bitmap" || kind == "bitmap2x"; }
 
 struct Entry {
   std::string kind;
@@ -44,7 +48,7 @@ bool ReadList(const std::string& listPath, std::vector<Entry>& entries) {
     std::istringstream fields(line);
     Entry e;
     std::string file;
-    if (!(fields >> e.kind >> e.id >> file) || (e.kind != "wave" && e.kind != "bitmap")) {
+    if (!(fields >> e.kind >> e.id >> file) || !IsKind(e.kind)) {
       std::cerr << "lumenfold-embed: bad line in " << listPath << ": " << line << "\n";
       return false;
     }
@@ -107,7 +111,7 @@ bool ParseTable(const std::string& text, std::vector<Table>& tables) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos || equals + 1 == text.size()) return false;
   Table table{text.substr(0, equals), text.substr(equals + 1)};
-  if (table.kind != "wave" && table.kind != "bitmap") return false;
+  if (!IsKind(table.kind)) return false;
   tables.push_back(table);
   return true;
 }
@@ -128,7 +132,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: lumenfold-embed [--table KIND=NAME]... OUTPUT.cpp LIST...\n";
     return 2;
   }
-  if (tables.empty()) tables = {{"wave", "kWaveResources"}, {"bitmap", "kBitmapResources"}};
+  if (tables.empty()) {
+    tables = {{"wave", "kWaveResources"}, {"bitmap", "kBitmapResources"}, {"bitmap2x", "kDoubleSizeBitmaps"}};
+  }
   const std::string outPath = argv[arg];
   std::vector<Entry> entries;
   for (int i = arg + 1; i < argc; ++i) {
