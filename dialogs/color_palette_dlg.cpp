@@ -1,7 +1,6 @@
 #include "dialogs/color_palette_dlg.h"
 
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -153,11 +152,13 @@ void CColorSwatch::paintEvent(QPaintEvent*) {
     if (m_frameWidth > 0) {
         // One pixel inside the coloured client area, the given width
         // inwards from there.
-        const QRect inside = box.adjusted(2, 2, -2, -2);
-        for (int i = 0; i < m_frameWidth; ++i) {
-            painter.setPen(ToQColor(m_frameColour));
-            painter.drawRect(inside.adjusted(i, i, -1 - i, -1 - i));
-        }
+        const QRect r = box.adjusted(2, 2, -2, -2);
+        const int w = m_frameWidth;
+        const QColor colour = ToQColor(m_frameColour);
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), w), colour);
+        painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), colour);
+        painter.fillRect(QRect(r.left(), r.top(), w, r.height()), colour);
+        painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), colour);
     }
 }
 
@@ -240,9 +241,12 @@ CColorPaletteDlg::CColorPaletteDlg(const char* machineName, const Palette& stand
     m_focusSink->setFixedSize(0, 0);
     m_focusSink->setFlat(true);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* bottom = new QHBoxLayout;
     auto* radios = new QVBoxLayout;
@@ -251,7 +255,8 @@ CColorPaletteDlg::CColorPaletteDlg(const char* machineName, const Palette& stand
     bottom->addLayout(radios);
     bottom->addStretch(1);
     bottom->addWidget(m_focusSink);
-    bottom->addWidget(buttons);
+    bottom->addWidget(ok, 0, Qt::AlignBottom);
+    bottom->addWidget(cancel, 0, Qt::AlignBottom);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(palettes);

@@ -1,6 +1,5 @@
 #include "dialogs/display_settings_dlg.h"
 
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -139,12 +138,20 @@ CDisplaySettingsDlg::CDisplaySettingsDlg(CMachine& machine, QWidget* parent)
     aspectContent->addLayout(labels, 1);
     auto* aspect = ScrewedGroup(QStringLiteral("Aspect Ratio Lock"), this, aspectContent);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_defaults = buttons->addButton(QStringLiteral("Defaults"), QDialogButtonBox::ResetRole);
+    m_defaults = new QPushButton(QStringLiteral("Defaults"), this);
     m_defaults->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_defaults, &QPushButton::clicked, this, &CDisplaySettingsDlg::OnDefaults);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_defaults);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(centring);
@@ -154,7 +161,7 @@ CDisplaySettingsDlg::CDisplaySettingsDlg(CMachine& machine, QWidget* parent)
     layout->addWidget(EtchedLine(this));
     layout->addWidget(aspect);
     layout->addWidget(EtchedLine(this));
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
 
     m_repeat.setSingleShot(false);
     connect(&m_repeat, &QTimer::timeout, this, &CDisplaySettingsDlg::OnRepeatTimer);

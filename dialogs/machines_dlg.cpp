@@ -41,7 +41,7 @@ constexpr InfoButtonInfo kInfoButtons[3] = {
 
 QLabel* Screw(QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(MappedBitmap(kScrewId));
+    label->setPixmap(PicturePixmap(kScrewId, label->devicePixelRatioF()));
     return label;
 }
 

@@ -27,6 +27,8 @@
 #include "app/menu_tables.h"
 #include "core/app_settings.h"
 #include "core/program_dir.h"
+#include "dialogs/color_palette_dlg.h"
+#include "dialogs/display_settings_dlg.h"
 #include "dialogs/emulator_settings_dlg.h"
 #include "dialogs/machine_settings_dlg.h"
 #include "dialogs/machines_dlg.h"
@@ -178,6 +180,24 @@ int main(int argc, char** argv) {
         vadoda.show();
         Run(50);
         Save(vadoda, "dialog-vadoda");
+    }
+    {
+        dialogs::CDisplaySettingsDlg display(*frame.Machine(), &frame);
+        display.show();
+        Run(50);
+        Save(display, "dialog-display");
+    }
+    {
+        CMachine& shown = *frame.Machine();
+        dialogs::CColorPaletteDlg palette(shown.m_name, shown.m_standardPalette.Load(),
+                                          shown.m_customPalette.Load(), shown.m_useCustomPalette, &frame);
+        palette.show();
+        // A standard entry and a custom range selected, as for a sweep.
+        palette.OnStandardClicked(3);
+        palette.OnCustomClicked(2, false);
+        palette.OnCustomClicked(6, true);
+        Run(50);
+        Save(palette, "dialog-palette");
     }
 
     {

@@ -289,6 +289,33 @@ TEST(BitmapResources, EveryDialogPictureIsAlsoDrawnAtTwiceItsSize) {
     for (int id : {184, 200, 250, 301, 0, -1}) EXPECT_TRUE(resources::FindDoubleSizeBitmapResource(id).empty()) << id;
 }
 
+TEST(BitmapResources, ArrowsPointWhereTheirButtonsMoveThePicture) {
+    // 328 up, 327 down, 329 left, 330 right: the narrow end of the black
+    // triangle lies on the side it points to, at both sizes.
+    struct Arrow {
+        int id;
+        bool vertical, towardsStart;
+    };
+    const Arrow arrows[] = {{328, true, true}, {327, true, false}, {329, false, true}, {330, false, false}};
+    for (const Arrow& a : arrows) {
+        for (const auto& bytes : {resources::FindBitmapResource(a.id), resources::FindDoubleSizeBitmapResource(a.id)}) {
+            const Picture p = ParseBmp(bytes);
+            ASSERT_TRUE(p.valid) << a.id;
+            // Black pixels per line across the arrow's direction.
+            std::vector<int> counts;
+            for (int line = 0; line < (a.vertical ? p.height : p.width); ++line) {
+                int black = 0;
+                for (int k = 0; k < (a.vertical ? p.width : p.height); ++k)
+                    black += (a.vertical ? p.Brightness(k, line) : p.Brightness(line, k)) == 0;
+                if (black > 0) counts.push_back(black);
+            }
+            ASSERT_GE(counts.size(), 5u) << a.id;
+            const int first = counts.front(), last = counts.back();
+            EXPECT_EQ(a.towardsStart ? first < last : last < first, true) << a.id << " at " << p.width;
+        }
+    }
+}
+
 TEST(BitmapResources, GrayedMenuImagesDifferFromNormalOnesAndTheEmptyImageIsPlain) {
     const std::vector<std::pair<int, int>> normalAndGrayed = {{184, 188}, {185, 189}, {186, 190}, {187, 191},
                                                               {193, 194}, {291, 298}, {292, 296}, {293, 299},

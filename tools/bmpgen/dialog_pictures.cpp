@@ -103,7 +103,8 @@ void ScrewImage(CCanvas& c, int s) {
 void ArrowImage(CCanvas& c, int s, int dx, int dy) {
     const int rows = 5 * s;
     for (int i = 0; i < rows; ++i) {
-        const int along = (dx + dy) > 0 ? 5 * s + i : 10 * s + (s - 1) - i;
+        // The point comes first in the direction the arrow points.
+        const int along = (dx + dy) > 0 ? 10 * s + (s - 1) - i : 5 * s + i;
         for (int across = 8 * s - i; across <= 8 * s + (s - 1) + i; ++across) {
             if (dx != 0) c.Set(along, across, kBlack); else c.Set(across, along, kBlack);
         }
