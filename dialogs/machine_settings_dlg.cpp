@@ -204,9 +204,8 @@ QWidget* CMachineSettingsDlg::MakeBackdropControls() {
     m_browse->setAutoDefault(false);
     m_browse->setToolTip(QStringLiteral("Browse"));
     m_browse->setAccessibleName(QStringLiteral("Browse"));
-    const QPixmap folder = MappedBitmap(kBitmapBrowse);
-    m_browse->setIcon(QIcon(folder));
-    if (!folder.isNull()) m_browse->setIconSize(folder.size() / folder.devicePixelRatio());
+    m_browse->setIcon(ButtonIcon(kBitmapBrowse));
+    m_browse->setIconSize(PictureSize(kBitmapBrowse));
     connect(m_browse, &QPushButton::clicked, this, &CMachineSettingsDlg::Browse);
 
     auto* layout = new QHBoxLayout(group);

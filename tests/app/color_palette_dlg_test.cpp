@@ -443,7 +443,7 @@ protected:
         EXPECT_TRUE(acted);
     }
 
-    CQtMachineDialogHost m_host;
+    CQtMachineDialogHost m_host{nullptr};
     CMachine* m_machine = nullptr;
 };
 

@@ -246,7 +246,7 @@ TEST_F(DisplaySettingsTest, DefaultsOnTempestLeaveTheLock) {
 // Runs the machine's operation with the real host; `user` acts on the
 // dialog once it is open and ends it.
 void RunDisplayOperation(CMachine& machine, const std::function<void(CDisplaySettingsDlg&)>& user) {
-    dialogs::CQtMachineDialogHost host;
+    dialogs::CQtMachineDialogHost host(nullptr);
     SetMachineDialogHost(&host);
     bool acted = false;
     QTimer::singleShot(0, [&] {

@@ -170,6 +170,8 @@ TEST_F(MachineSettingsDialogTest, ControlsStartFromTheMachinesFields) {
     EXPECT_EQ(dialog.PathEdit()->cursorPosition(), dialog.PathEdit()->text().size());
     EXPECT_TRUE(dialog.SelfTestBox()->isChecked());
     EXPECT_FALSE(dialog.BrowseButton()->icon().isNull()) << "bitmap 241 on the browse button";
+    // Crisp at a device pixel ratio of 2: the folder is drawn at both sizes.
+    EXPECT_EQ(dialog.BrowseButton()->icon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 
     machine.m_backdropEnabled = 1;
     machine.m_selfTest = 0;
