@@ -190,7 +190,7 @@ void CDisplaySettingsDlg::OnRepeatTimer() {
         }
         anyHeld = true;
     }
-    if (anyHeld) m_repeat.start(0);
+    if (anyHeld) m_repeat.start(kRepeatMs);
 }
 
 void CDisplaySettingsDlg::OnDefaults() {

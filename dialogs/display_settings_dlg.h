@@ -12,7 +12,7 @@
 // across and 768 down, at least -1024 and -768), "Size" changes a factor by
 // 0.001 within 0.001..5.0. A click steps once and starts a one-second
 // timer; when it fires, every arrow still held steps once more (in a fixed
-// order) and the timer restarts at once while any is held. So a press
+// order) and the timer restarts at its shortest pace while any is held. So a press
 // without a click before it steps once, on release, and holding an arrow
 // within a second of a click repeats its step until it is let go.
 #pragma once
@@ -48,6 +48,11 @@ class CDisplaySettingsDlg : public QDialog {
 public:
     static constexpr int kArrowCount = 8;
     static constexpr int kFirstRepeatMs = 1000;
+    // The repeat's pace while an arrow is held: the shortest interval a
+    // dialog timer has on the system the program was first made for (it
+    // asks for 0 ms and gets 10). A Qt timer of 0 ms would fire whenever
+    // the event loop is idle, thousands of steps a second.
+    static constexpr int kRepeatMs = 10;
     static constexpr int kOffsetLimitX = 1024;
     static constexpr int kOffsetLimitY = 768;
     static constexpr float kSizeStep = 0.001f;

@@ -191,7 +191,7 @@ TEST_F(DisplaySettingsTest, HoldingWithinASecondAfterAClickRepeatsUntilReleased)
     EXPECT_FLOAT_EQ(m_machine->m_sizeY, 0.952f);
     EXPECT_TRUE(BothRequests());
     EXPECT_TRUE(dialog.RepeatTimer().isActive());
-    EXPECT_EQ(dialog.RepeatTimer().interval(), 0);  // from now on as fast as it goes
+    EXPECT_EQ(dialog.RepeatTimer().interval(), 10);  // from now on at the timer's shortest pace
     for (int i = 0; i < 8; ++i) FireRepeat(dialog);
     EXPECT_FLOAT_EQ(m_machine->m_sizeY, 0.960f);
     // Letting go is a click of its own; after it nothing repeats.

@@ -390,6 +390,9 @@ TEST_F(MachineSettingsFrameTest, TheRunningGameAnswersToANewlyAssignedKey) {
     ASSERT_NE(machine.KeyCode(kFireSlot), 0x20);
     frame.OnCommand(cmd::kRun);
     ASSERT_TRUE(frame.EmulationThreadExists());
+    // The run's own cold start (its first reset request) is served before
+    // the first slice; only a reset asked for by the dialog may remain.
+    ASSERT_TRUE(WaitUntil([&] { return machine.m_totals.slices > 0; }));
     WhenModalOpens<CMachineSettingsDlg>([](CMachineSettingsDlg& dialog) {
         SelectKey(dialog.KeyListLabelled("Fire"), "SPACEBAR");
         dialog.accept();
