@@ -99,9 +99,8 @@ CSoundSettingsDlg::CSoundSettingsDlg(QWidget* parent, sound::CSamplePlayer& play
     m_file->setText(QString::fromStdString(std::string(settings.ambientFile.data())));
     m_file->setEnabled(settings.ambientSound.load() != 0);
     m_browse = new QPushButton(this);
-    const QPixmap folder = MappedBitmap(kFolderBitmap);
-    m_browse->setIcon(QIcon(folder));
-    m_browse->setIconSize(folder.deviceIndependentSize().toSize());
+    m_browse->setIcon(ButtonIcon(kFolderBitmap));
+    m_browse->setIconSize(PictureSize(kFolderBitmap));
     m_rateTouched = false;
 
     // Connected after the controls have their values, so that only the

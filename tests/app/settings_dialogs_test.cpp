@@ -271,6 +271,8 @@ TEST_F(SoundDialogTest, ShowsTheSettings) {
     EXPECT_EQ(dialog.FileEdit()->text(), "room.wav");
     EXPECT_TRUE(dialog.FileEdit()->isEnabled());
     EXPECT_FALSE(dialog.BrowseButton()->icon().isNull());
+    // The folder at device pixel ratio 1 and 2.
+    EXPECT_EQ(dialog.BrowseButton()->icon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
     EXPECT_FALSE(dialog.RateTouched());
 }
 
