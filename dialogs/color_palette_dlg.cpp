@@ -173,7 +173,8 @@ CColorPaletteDlg::CColorPaletteDlg(const char* machineName, const Palette& stand
                                    int useCustom, QWidget* parent)
     : QDialog(parent), m_standard(standard), m_custom(custom), m_useCustom(useCustom) {
     setWindowTitle(QString::asprintf("%s %s", machineName, "Color Palette"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A dialog's frame: a title and a close button, no minimize or maximize.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setCursor(Qt::ArrowCursor);
 
     auto swatchRow = [this](std::array<CColorSwatch*, kEntries>& swatches, auto onClick) {

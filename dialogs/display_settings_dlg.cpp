@@ -96,7 +96,8 @@ void ApplyDisplayStep(CMachine& machine, const ArrowButtonInfo& arrow) {
 CDisplaySettingsDlg::CDisplaySettingsDlg(CMachine& machine, QWidget* parent)
     : QDialog(parent), m_machine(machine) {
     setWindowTitle(QString::asprintf("%s Display Settings", machine.m_name));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A dialog's frame: a title and a close button, no minimize or maximize.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     const auto& arrows = Arrows();
     for (int i = 0; i < kArrowCount; ++i) {
