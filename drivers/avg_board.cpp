@@ -14,6 +14,10 @@ constexpr uint8_t kBattlezoneHaltBit = 0x40;
 
 }  // namespace
 
+void CAvgBoard::TrippyRotate() {
+    if (m_display) display::TrippyRotate(*m_display, m_trippy);
+}
+
 bool CAvgBoard::KeyDown(int keySlot) const { return platform::g_inputState.KeyDown(KeyCode(keySlot)); }
 
 bool CAvgBoard::PanelCoinHeld() const { return m_controlPanel && m_controlPanel->CoinHeld(); }

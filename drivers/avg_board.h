@@ -14,6 +14,7 @@
 // - Inputs: a control is active while its key is down in InputState or its
 //   alternative source is; the control panel's coin switch and buttons.
 // - Sample playback in the three play modes of the drivers.
+// - The Vadoda! rotation, after a machine's own display post-processing.
 //
 // Every handler stores the byte it reads or writes at its address, so the
 // image byte is the port's latch, unless its machine says otherwise.
@@ -21,11 +22,16 @@
 
 #include <cstdint>
 
+#include "display/trippy.h"
 #include "machine/machine.h"
 
 class CAvgBoard : public CMachine {
 public:
     using CMachine::CMachine;
+
+    // The Vadoda! rotation of each drawn frame; Battlezone and Tempest
+    // prepare the list first and then call this.
+    void TrippyRotate() override;
 
     // Whether the key of this key slot is down in the key table.
     bool KeyDown(int keySlot) const;
@@ -77,4 +83,7 @@ public:
 
     // Where a handler's value goes and comes from.
     uint8_t& Byte(uint32_t address) { return Memory()[address & 0xFFFF]; }
+
+private:
+    display::TrippyState m_trippy;
 };

@@ -6,12 +6,17 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "core/app_settings.h"
 #include "core/memory_map.h"
+#include "display/bitmap_image.h"
 #include "drivers/registry.h"
 
 namespace {
@@ -50,6 +55,92 @@ protected:
     std::filesystem::path m_home;
 };
 
+std::filesystem::path DemoRomDir() { return std::filesystem::path(LUMENFOLD_BINARY_DIR) / "home/DemoRoms"; }
+
+void PutInt(std::vector<uint8_t>& image, size_t offset, int32_t value) {
+    std::memcpy(image.data() + offset, &value, sizeof value);
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteWholeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The lit pixels of a capture.
+struct LitPicture {
+    int width = 0;
+    int height = 0;
+    int count = 0;
+    std::vector<bool> lit;
+
+    bool Lit(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && lit[static_cast<size_t>(y) * width + x];
+    }
+    // Whether a lit pixel lies within one pixel of (x, y).
+    bool LitNear(int x, int y) const {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Lit(x + dx, y + dy)) return true;
+        return false;
+    }
+};
+
+LitPicture ReadCapture(const std::filesystem::path& path) {
+    const std::vector<uint8_t> file = ReadWholeFile(path);
+    display::CBitmapImage image;
+    LitPicture picture;
+    if (!image.LoadMemory(file)) return picture;
+    picture.width = image.Width();
+    picture.height = image.Height();
+    picture.lit.assign(static_cast<size_t>(picture.width) * picture.height, false);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (image.PixelAt(x, y) == 0) continue;
+            picture.lit[static_cast<size_t>(y) * picture.width + x] = true;
+            ++picture.count;
+        }
+    }
+    return picture;
+}
+
+// A turn of the picture round its centre by whole quarters, clockwise on the
+// screen (y grows downwards): it takes (x, y) from the centre to (-y, x).
+struct QuarterTurns {
+    int quarters;
+    // Where the pixel (x, y) of the turned picture was before the turn.
+    void Source(int x, int y, int centreX, int centreY, int& sourceX, int& sourceY) const {
+        int dx = x - centreX, dy = y - centreY;
+        for (int i = 0; i < (quarters & 3); ++i) {
+            const int undoneX = dy, undoneY = -dx;  // the inverse of one quarter
+            dx = undoneX;
+            dy = undoneY;
+        }
+        sourceX = centreX + dx;
+        sourceY = centreY + dy;
+    }
+};
+
+// The share of `turned`'s lit pixels whose place before `turn` is lit in
+// `upright` (within a pixel, for the truncation of the turned coordinates).
+double ShareFromLit(const LitPicture& turned, const LitPicture& upright, QuarterTurns turn) {
+    int hits = 0;
+    const int centreX = turned.width / 2, centreY = turned.height / 2;
+    for (int y = 0; y < turned.height; ++y) {
+        for (int x = 0; x < turned.width; ++x) {
+            if (!turned.Lit(x, y)) continue;
+            int sourceX = 0, sourceY = 0;
+            turn.Source(x, y, centreX, centreY, sourceX, sourceY);
+            if (upright.LitNear(sourceX, sourceY)) ++hits;
+        }
+    }
+    return turned.count ? static_cast<double>(hits) / turned.count : 0.0;
+}
+
 TEST_F(HeadlessRunnerTest, UnknownMachineIsAnError) {
     const Result r = Run("--headless --machine Pong");
     EXPECT_NE(r.exitCode, 0);
@@ -79,7 +170,7 @@ TEST_F(HeadlessRunnerTest, BadOptionsAreErrors) {
 
 // Runs the Asteroids demo program of the bundled demo ROM set.
 TEST_F(HeadlessRunnerTest, RunsTheDemoProgramAndCaptures) {
-    const std::filesystem::path demo = std::filesystem::path(LUMENFOLD_BINARY_DIR) / "home/DemoRoms";
+    const std::filesystem::path demo = DemoRomDir();
     if (!std::filesystem::exists(demo / "035127.02")) GTEST_SKIP() << "no demo ROM set at " << demo;
     if (GetMachineDescription(1)->writeTable[0].firstAddress == kMemoryMapEnd) {
         GTEST_SKIP() << "the Asteroids driver has no memory map yet";
@@ -119,6 +210,72 @@ TEST_F(HeadlessRunnerTest, EveryMachinesProcessorRunsAtItsBoardsClock) {
         const size_t at = r.output.rfind("cpu_mhz=");
         ASSERT_NE(at, std::string::npos) << r.output;
         EXPECT_NEAR(std::stod(r.output.substr(at + 8)), 1.512, 0.0005);
+    }
+}
+
+// Vadoda! mode on an analog vector machine: Battlezone's demo program with
+// the setting on, clockwise at speed 8, so that the 33rd drawn frame is
+// turned a quarter round and the 65th half round, compared with the same
+// frames of a run with the setting off. The machine draws without a
+// backdrop at one pixel per virtual unit both ways, centred (a 580 x 400
+// picture, size factors 1, no offsets), so that a turn of its virtual
+// coordinates is the same turn of the captured pixels.
+TEST_F(HeadlessRunnerTest, VadodaModeTurnsAnAnalogMachine) {
+    const std::filesystem::path demo = DemoRomDir();
+    if (!std::filesystem::exists(demo / "036414.01")) GTEST_SKIP() << "no demo ROM set at " << demo;
+    const std::string machine = "--headless --machine Battlezone --romdir '" + demo.string() + "' --no-throttle";
+    const auto settingsImage = core::DefaultAppSettingsImage();
+    std::vector<uint8_t> settings(settingsImage.begin(), settingsImage.end());
+    PutInt(settings, 668, 0);  // trippyMode
+    PutInt(settings, 672, 8);  // trippySpeed
+    PutInt(settings, 676, 0);  // trippyDirection: clockwise
+    WriteWholeFile(m_home / "Configuration/Lumenfold.cfg", settings);
+
+    // A first run writes the machine's configuration, which is then changed.
+    ASSERT_EQ(Run(machine + " --frames 1").exitCode, 0);
+    std::vector<uint8_t> config = ReadWholeFile(m_home / "Configuration/Battlezone.cfg");
+    ASSERT_EQ(config.size(), 304u);
+    const float one = 1.0f;
+    PutInt(config, 12, 0);  // m_backdropEnabled
+    std::memcpy(config.data() + 12 + 272, &one, 4);  // m_sizeX
+    std::memcpy(config.data() + 12 + 276, &one, 4);  // m_sizeY
+    PutInt(config, 12 + 280, 0);  // m_offsetX
+    PutInt(config, 12 + 284, 0);  // m_offsetY
+    WriteWholeFile(m_home / "Configuration/Battlezone.cfg", config);
+
+    const std::string run = machine + " --size 580x400 --frames 65 --capture-at 33 --capture-at 65";
+    Result r = Run(run);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const LitPicture upright33 = ReadCapture(m_home / "Captures/Capture0000.bmp");
+    const LitPicture upright65 = ReadCapture(m_home / "Captures/Capture0001.bmp");
+    std::filesystem::remove_all(m_home / "Captures");
+
+    PutInt(settings, 668, 1);
+    WriteWholeFile(m_home / "Configuration/Lumenfold.cfg", settings);
+    r = Run(run);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const LitPicture turned33 = ReadCapture(m_home / "Captures/Capture0000.bmp");
+    const LitPicture turned65 = ReadCapture(m_home / "Captures/Capture0001.bmp");
+    for (const LitPicture* picture : {&upright33, &upright65, &turned33, &turned65}) {
+        ASSERT_GT(picture->count, 1000);
+    }
+
+    // Each turned frame comes from its upright one by its own turn, and not
+    // by any other.
+    for (int quarters = 0; quarters < 4; ++quarters) {
+        SCOPED_TRACE(quarters);
+        const double share33 = ShareFromLit(turned33, upright33, QuarterTurns{quarters});
+        const double share65 = ShareFromLit(turned65, upright65, QuarterTurns{quarters});
+        if (quarters == 1) {
+            EXPECT_GT(share33, 0.9);
+        } else {
+            EXPECT_LT(share33, 0.5);
+        }
+        if (quarters == 2) {
+            EXPECT_GT(share65, 0.9);
+        } else {
+            EXPECT_LT(share65, 0.5);
+        }
     }
 }
 
