@@ -1,5 +1,7 @@
 #include "app/frame_geometry.h"
 
+#include <algorithm>
+
 namespace app {
 
 ViewLayout LayoutView(int clientWidth, int clientHeight, bool showPanel, bool fitToPicture,
@@ -42,9 +44,15 @@ ViewLayout LayoutView(int clientWidth, int clientHeight, bool showPanel, bool fi
     return layout;
 }
 
+namespace {
+
+float AspectOrDefault(float aspect) { return aspect == 0.0f ? 4.0f / 3.0f : aspect; }
+
+}  // namespace
+
 Size FitClientToAspect(int clientWidth, int clientHeight, float aspect, bool showPanel,
                        int borderWidth, int borderHeight) {
-    const float r = aspect == 0.0f ? 4.0f / 3.0f : aspect;
+    const float r = AspectOrDefault(aspect);
     int cw = clientWidth, ch = clientHeight;
     if (cw > ch) {
         cw = static_cast<int>(ch * r);
@@ -53,6 +61,21 @@ Size FitClientToAspect(int clientWidth, int clientHeight, float aspect, bool sho
     }
     if (showPanel) cw += kPanelWidth;
     return {cw + borderWidth, ch + borderHeight};
+}
+
+Size FitHeightToAspect(int clientHeight, float aspect, bool showPanel, int borderWidth,
+                       int borderHeight, Size maxClient) {
+    const float r = AspectOrDefault(aspect);
+    const int panel = showPanel ? kPanelWidth : 0;
+    const int maxViewWidth = std::max(maxClient.width - panel, 1);
+    const int maxViewHeight = std::max(maxClient.height, 1);
+    int height = std::min(clientHeight, maxViewHeight);
+    int width = static_cast<int>(height * r);
+    if (width > maxViewWidth) {
+        width = maxViewWidth;
+        height = static_cast<int>(width / r);
+    }
+    return {width + panel + borderWidth, height + borderHeight};
 }
 
 IntRect CorrectSizingRect(SizingEdge edge, IntRect rect, float aspect, bool showPanel,

@@ -5,7 +5,11 @@
 //   40-pixel control panel strip; in full screen fitted to the machine's
 //   picture and centred).
 // - FitClientToAspect: the window size that gives the view the machine's
-//   width-to-height ratio, keeping the shorter side.
+//   width-to-height ratio, keeping the shorter side (after the window
+//   system's own border drag).
+// - FitHeightToAspect: the same, keeping the view's height, unless the
+//   window would not fit the screen: then as large as fits. Switching to
+//   another machine and back gives back the first size.
 // - CorrectSizingRect: the rectangle a border drag is corrected to so the
 //   view keeps its ratio; which side follows depends on the edge dragged.
 #pragma once
@@ -42,6 +46,12 @@ struct Size {
 // borderW x borderH; aspect 0 counts as 4/3.
 Size FitClientToAspect(int clientWidth, int clientHeight, float aspect, bool showPanel,
                        int borderWidth, int borderHeight);
+
+// The new window size that gives the view the aspect at the client height
+// ch, at most maxClient (the client area that fits the screen, panel
+// included) in each direction; aspect 0 counts as 4/3.
+Size FitHeightToAspect(int clientHeight, float aspect, bool showPanel, int borderWidth,
+                       int borderHeight, Size maxClient);
 
 enum class SizingEdge { Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
 

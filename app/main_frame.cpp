@@ -57,7 +57,9 @@ protected:
         CMachine* machine = m_frame->Machine();
         const bool live = machine && (machine->m_running || machine->m_paused);
         const bool fullScreen = core::g_appSettings.fullScreen != 0;
-        if (fullScreen && machine && machine->m_running) {
+        if ((fullScreen && machine && machine->m_running) || (live && !fullScreen)) {
+            // Around a running picture (full screen, or letterboxed by the
+            // aspect lock in a window).
             painter.fillRect(rect(), Qt::black);
         } else if (!live || fullScreen) {
             painter.fillRect(rect(), QColor(CMainFrame::kBackgroundBlue));
@@ -455,21 +457,30 @@ QSize CMainFrame::BorderAllowance() const {
     return {2 * margin, 2 * margin + caption + menu};
 }
 
+bool CMainFrame::PictureFitted() const {
+    if (!m_machine) return false;
+    return g_appSettings.fullScreen || LockedAspect() != 0;
+}
+
 void CMainFrame::LayoutChildren(int clientWidth, int clientHeight) {
-    const bool fullScreen = g_appSettings.fullScreen != 0;
     float aspect = 0;
     if (m_machine) {
         aspect = m_machine->m_aspectLock == 2 ? m_machine->m_backdropAspect.load()
                                               : m_machine->m_machineAspect;
     }
+    // With the aspect locked the picture keeps it whatever size the window
+    // was given, letterboxed as in full screen.
     const ViewLayout layout = LayoutView(clientWidth, clientHeight, g_appSettings.showPanel != 0,
-                                         fullScreen && m_machine, aspect);
+                                         PictureFitted(), aspect);
     m_view->setGeometry(layout.view.left, layout.view.top, layout.view.Width(),
                         layout.view.Height());
     m_panel->setGeometry(layout.panel.left, layout.panel.top, layout.panel.Width(),
                          layout.panel.Height());
     if (!m_sizing && m_machine) {
         SetViewRectFromLayout(layout);
+        // A new size needs the whole picture again: a display that draws
+        // only what changed would leave the old one around it.
+        m_machine->m_redrawRequest = 1;
         m_machine->m_geometryRequest = 1;
     }
 }
@@ -483,7 +494,27 @@ void CMainFrame::SetViewRectFromLayout(const ViewLayout& layout) {
     m_machine->SetViewRect(ViewRect{offset, 0, offset + size.width(), size.height()});
 }
 
+QRect CMainFrame::AvailableScreenArea() const {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
 void CMainFrame::FitWindowToAspect(float aspect) {
+    if (g_appSettings.fullScreen) return;
+    const QSize border = BorderAllowance();
+    // The window keeps its height, so that going from one machine to another
+    // and back gives back the first size; it stays within the screen.
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize maxClient = AvailableScreenArea().size() - decoration - border;
+    const Size size = FitHeightToAspect(m_client->height(), aspect, g_appSettings.showPanel != 0,
+                                        border.width(), border.height(),
+                                        Size{maxClient.width(), maxClient.height()});
+    ResizeItself(QSize(size.width, size.height));
+    KeepOnScreen();
+    update();
+}
+
+void CMainFrame::FitWindowAfterDrag(float aspect) {
     if (g_appSettings.fullScreen) return;
     const QSize border = BorderAllowance();
     const Size size = FitClientToAspect(m_client->width(), m_client->height(), aspect,
@@ -491,6 +522,16 @@ void CMainFrame::FitWindowToAspect(float aspect) {
                                         border.height());
     ResizeItself(QSize(size.width, size.height));
     update();
+}
+
+void CMainFrame::KeepOnScreen() {
+    const QRect area = AvailableScreenArea();
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize outer = m_requestedSize + decoration;
+    QPoint corner = frameGeometry().topLeft();
+    corner.setX(std::max(area.left(), std::min(corner.x(), area.left() + area.width() - outer.width())));
+    corner.setY(std::max(area.top(), std::min(corner.y(), area.top() + area.height() - outer.height())));
+    if (corner != frameGeometry().topLeft()) move(corner);
 }
 
 void CMainFrame::ResizeItself(QSize size) {
@@ -556,22 +597,40 @@ void CMainFrame::ToggleFullScreen() {
     } else {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         showNormal();
-        ApplyPlacement(placement);
+        if (placement.normalRight - placement.normalLeft > 0 &&
+            placement.normalBottom - placement.normalTop > 0) {
+            ApplyPlacement(placement);
+        } else {
+            PlaceDefaultWindow();  // started in full screen, never windowed before
+        }
     }
+}
+
+void CMainFrame::PlaceDefaultWindow() {
+    const QRect area = AvailableScreenArea();
+    const QSize size = QSize(kDefaultWidth, kDefaultHeight).boundedTo(area.size() * kDefaultScreenShare);
+    ResizeItself(size);
+    move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
 }
 
 // ---- the timer -----------------------------------------------------------------
 
 void CMainFrame::OnTimer() {
+    bool systemDragEnded = false;
     if (m_sizingSettleTicks > 0 && --m_sizingSettleTicks == 0) {
         m_sizing = false;
         m_relayoutPending = true;
-        if (!m_ownCaption || m_systemResize) m_aspectPending = true;  // the system's drag
+        systemDragEnded = !m_ownCaption || m_systemResize;
     }
     UpdateOverlay();
-    if (m_aspectPending) {
+    if (m_aspectPending || systemDragEnded) {
+        const float aspect = LockedAspect();
+        if (aspect != 0 && m_aspectPending) {
+            FitWindowToAspect(aspect);
+        } else if (aspect != 0) {
+            FitWindowAfterDrag(aspect);
+        }
         m_aspectPending = false;
-        if (const float aspect = LockedAspect(); aspect != 0) FitWindowToAspect(aspect);
     }
     if (m_relayoutPending) {
         m_relayoutPending = false;

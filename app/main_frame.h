@@ -79,6 +79,8 @@ public:
     static constexpr int kResizeMargin = 4;
     static constexpr int kDefaultWidth = 808;
     static constexpr int kDefaultHeight = 640;
+    // A default window takes at most this share of the screen each way.
+    static constexpr double kDefaultScreenShare = 0.8;
     static constexpr QRgb kBackgroundBlue = qRgb(33, 95, 128);
 
     explicit CMainFrame(FrameServices services, QWidget* parent = nullptr);
@@ -157,6 +159,15 @@ private:
     void SetMenusForStop();
     void ApplyPlacement(const core::WindowPlacement& placement);
     float LockedAspect() const;  // 0 when the lock is off or no machine
+    // Whether the view is fitted to the picture's aspect inside the client.
+    bool PictureFitted() const;
+    QRect AvailableScreenArea() const;
+    // The aspect correction once the window system's border drag ended.
+    void FitWindowAfterDrag(float aspect);
+    // Moves the window back inside the screen's available area.
+    void KeepOnScreen();
+    // A window of the default size centred on the screen.
+    void PlaceDefaultWindow();
     void RestartBackgroundLoops();
     void ShowStoredText(int which);
     void UpdateOverlay();

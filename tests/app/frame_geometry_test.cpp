@@ -57,6 +57,39 @@ TEST(FrameGeometry, FitClientToAspect) {
     EXPECT_EQ(FitClientToAspect(400, 300, 0.0f, false, 0, 0), (Size{400, 300}));
 }
 
+TEST(FrameGeometry, FitHeightToAspect) {
+    struct Case {
+        int clientHeight;
+        float aspect;
+        bool panel;
+        Size maxClient;
+        Size window;
+    };
+    const Case cases[] = {
+        // The height stays, wide or tall, with or without the panel.
+        {480, 4.0f / 3.0f, false, {1280, 1000}, {640 + 8, 480 + 50}},
+        {480, 4.0f / 3.0f, true, {1280, 1000}, {640 + 40 + 8, 480 + 50}},
+        {480, 0.75f, true, {1280, 1000}, {360 + 40 + 8, 480 + 50}},
+        // Aspect 0 counts as 4/3.
+        {300, 0.0f, false, {1280, 1000}, {400 + 8, 300 + 50}},
+        // Too wide for the screen: the width that fits, the height follows.
+        {900, 4.0f / 3.0f, true, {1000, 950}, {960 + 40 + 8, 720 + 50}},
+        // Taller than the screen: the height that fits.
+        {1200, 0.75f, false, {1280, 1000}, {750 + 8, 1000 + 50}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FitHeightToAspect(c.clientHeight, c.aspect, c.panel, 8, 50, c.maxClient), c.window)
+            << c.clientHeight << " " << c.aspect;
+    }
+    // Back and forth between a wide and a tall picture: the same two sizes.
+    const Size maxClient{1280, 1000};
+    Size window{0, 480 + 50};
+    for (int i = 0; i < 6; ++i) {
+        window = FitHeightToAspect(window.height - 50, i % 2 ? 0.75f : 4.0f / 3.0f, true, 8, 50, maxClient);
+        EXPECT_EQ(window, i % 2 ? (Size{408, 530}) : (Size{688, 530})) << i;
+    }
+}
+
 TEST(FrameGeometry, SizingCorrection) {
     const float r = 1.25f;
     const IntRect dragged{100, 100, 708, 580};  // 608 x 480 with border 8 x 60: client 600 x 420
