@@ -187,6 +187,7 @@ bool CCaptionPainter::eventFilter(QObject* watched, QEvent* event) {
 
 CCaptionBar::CCaptionBar(QWidget* window) : QWidget(window), m_window(window) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);  // a movement without the button ends a move whose release was lost
     setFixedHeight(CaptionHeight());
 }
 
@@ -215,16 +216,40 @@ void CCaptionBar::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (layout.maximize.contains(pos)) return;  // the frame has no maximize box
-    QWindow* handle = m_window->windowHandle();
-    if (handle && handle->startSystemMove()) return;
-    emit SystemMoveRefused();
-    m_dragOffset = event->globalPosition().toPoint() - m_window->frameGeometry().topLeft();
+    // The move starts once the pointer moves with the button held: a window
+    // system asked to move the window after the button went up again (a
+    // plain click, a tap) would move it until the next click.
+    m_pressOffset = event->globalPosition().toPoint() - m_window->frameGeometry().topLeft();
+    m_pressPointer = event->globalPosition().toPoint();
 }
 
 void CCaptionBar::mouseMoveEvent(QMouseEvent* event) {
-    if (m_dragOffset) m_window->move(event->globalPosition().toPoint() - *m_dragOffset);
+    if (!m_pressOffset) return;
+    if (!event->buttons().testFlag(Qt::LeftButton)) {
+        EndMove();  // the release went elsewhere
+        return;
+    }
+    const QPoint pointer = event->globalPosition().toPoint();
+    if (!m_moving) {
+        // From the first movement on: a window system's move follows the
+        // pointer from where it is when the move starts.
+        if (pointer == m_pressPointer) return;
+        QWindow* handle = m_window->windowHandle();
+        if (handle && handle->startSystemMove()) {
+            EndMove();  // the window system moves it until the release
+            return;
+        }
+        emit SystemMoveRefused();
+        m_moving = true;
+    }
+    m_window->move(pointer - *m_pressOffset);
 }
 
-void CCaptionBar::mouseReleaseEvent(QMouseEvent*) { m_dragOffset.reset(); }
+void CCaptionBar::mouseReleaseEvent(QMouseEvent*) { EndMove(); }
+
+void CCaptionBar::EndMove() {
+    m_pressOffset.reset();
+    m_moving = false;
+}
 
 }  // namespace app

@@ -101,7 +101,9 @@ private:
 };
 
 // The caption strip: paints through the painter, moves the window when
-// dragged and answers its buttons.
+// dragged and answers its buttons. A move starts only when the pointer
+// moves with the button held after a press on the caption (by the window
+// system where it can, otherwise by the bar) and ends at the release.
 class CCaptionBar : public QWidget {
     Q_OBJECT
 public:
@@ -120,10 +122,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+public:
+    // Whether the bar itself is moving the window (the window system refused to).
+    bool Moving() const { return m_moving; }
+
 private:
+    void EndMove();
+
     CCaptionPainter* m_painter = nullptr;
     QWidget* m_window;
-    std::optional<QPoint> m_dragOffset;  // manual move when the system refuses
+    // Set from a press on the caption until its release: the pointer's
+    // offset from the window's corner and where it was pressed.
+    std::optional<QPoint> m_pressOffset;
+    QPoint m_pressPointer;
+    bool m_moving = false;  // moving the window by hand
 };
 
 }  // namespace app

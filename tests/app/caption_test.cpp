@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "app/caption_painter.h"
@@ -114,6 +116,70 @@ TEST(CaptionPainter, PaintsOncePerStateAndSize) {
     QEvent change(QEvent::ApplicationPaletteChange);
     QApplication::sendEvent(&window, &change);
     EXPECT_EQ(fontDrops, 1);
+}
+
+// Moves by the caption bar itself (the offscreen platform refuses to move
+// windows for us): a move starts only from a press on the caption, once the
+// pointer moves with the button held, and ends at the release.
+TEST(CaptionBar, AMoveLastsFromThePressToTheRelease) {
+    testing_qt::App();
+    QWidget window;
+    auto* bar = new CCaptionBar(&window);
+    window.resize(400, 300);
+    bar->setGeometry(0, 0, 400, CCaptionBar::CaptionHeight());
+    window.move(100, 100);
+    window.show();
+    QApplication::processEvents();
+    const QPoint grip(150, 8);  // on the text, clear of icon and buttons
+    const QPoint start = window.frameGeometry().topLeft();
+    const QPoint origin = bar->mapToGlobal(grip);  // pointer positions are offsets from here
+    const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPoint global = origin + offset;
+        QMouseEvent event(type, QPointF(bar->mapFromGlobal(global)), QPointF(global), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    };
+    const auto moveTo = [&](QPoint offset, Qt::MouseButtons held) {
+        send(QEvent::MouseMove, offset, Qt::NoButton, held);
+    };
+    const auto press = [&] { send(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton); };
+    const auto release = [&](QPoint offset) { send(QEvent::MouseButtonRelease, offset, Qt::LeftButton, Qt::NoButton); };
+
+    // A click with no movement (a tap gives the same events): the pointer
+    // then goes its way without the window.
+    press();
+    release({});
+    moveTo({60, 40}, Qt::NoButton);
+    moveTo({80, 50}, Qt::LeftButton);  // a button held that was pressed elsewhere
+    EXPECT_EQ(window.frameGeometry().topLeft(), start);
+    EXPECT_FALSE(bar->Moving());
+
+    // A press, and a movement event at the same place: nothing moves yet.
+    press();
+    moveTo({}, Qt::LeftButton);
+    EXPECT_EQ(window.frameGeometry().topLeft(), start);
+    EXPECT_FALSE(bar->Moving());
+    // Then a drag: the window follows the pointer, until the release.
+    moveTo({30, 20}, Qt::LeftButton);
+    EXPECT_TRUE(bar->Moving());
+    EXPECT_EQ(window.frameGeometry().topLeft(), start + QPoint(30, 20));
+    moveTo({50, 10}, Qt::LeftButton);
+    EXPECT_EQ(window.frameGeometry().topLeft(), start + QPoint(50, 10));
+    release({50, 10});
+    EXPECT_FALSE(bar->Moving());
+    moveTo({90, 90}, Qt::NoButton);
+    moveTo({95, 95}, Qt::LeftButton);
+    EXPECT_EQ(window.frameGeometry().topLeft(), start + QPoint(50, 10));
+
+    // A release that went elsewhere: the first movement without the button ends the move.
+    const QPoint before = window.frameGeometry().topLeft();
+    press();
+    moveTo({20, 0}, Qt::LeftButton);
+    EXPECT_TRUE(bar->Moving());
+    moveTo({40, 0}, Qt::NoButton);
+    EXPECT_FALSE(bar->Moving());
+    moveTo({60, 0}, Qt::LeftButton);
+    EXPECT_EQ(window.frameGeometry().topLeft(), before + QPoint(20, 0));
 }
 
 TEST(CaptionLayout, ButtonsFromTheRight) {
