@@ -73,6 +73,13 @@ CMachinesDlg::CMachinesDlg(QWidget* parent) : QDialog(parent) {
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->installEventFilter(this);
     BuildList();
+    // The keys move the list's selection; that selects the machine as a
+    // click does, so that Enter ("Load ROMs", the default button, which the
+    // list passes the key on to) loads the highlighted machine.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = m_list->selectedItems();
+        if (!selected.isEmpty()) Select(selected.front());
+    });
 
     for (int i = 0; i < 3; ++i) {
         m_enabledImages[i] = MappedBitmap(kInfoButtons[i].enabledImage);
@@ -158,9 +165,13 @@ void CMachinesDlg::SetInfoButtonsEnabled(bool enabled) {
 }
 
 void CMachinesDlg::ClickAt(QPoint pos) {
-    QListWidgetItem* item = m_list->itemAt(pos);
-    if (!item) return;
-    m_selectedIndex = item->data(Qt::UserRole).toInt();
+    if (QListWidgetItem* item = m_list->itemAt(pos)) Select(item);
+}
+
+void CMachinesDlg::Select(QListWidgetItem* item) {
+    const int index = item->data(Qt::UserRole).toInt();
+    if (index == m_selectedIndex && m_list->currentItem() == item && item->isSelected()) return;
+    m_selectedIndex = index;
     m_list->setCurrentItem(item);
     SetInfoButtonsEnabled(true);
     m_maker->setText(QString::asprintf("Manufacturer : %s", GetMachineMaker(m_selectedIndex)));

@@ -2,8 +2,10 @@
 // with their names. A click on a picture selects that machine, shows its
 // maker, name and year and enables the three information buttons (required
 // ROM files, game information, switch settings); a click on empty space
-// changes nothing. "Load ROMs" or a double click (on a picture or not) ends
-// the dialog with OK; SelectedIndex is then the machine last clicked, or -1.
+// changes nothing. The arrow keys select as a click does, and Enter on the
+// list loads the highlighted machine. "Load ROMs" or a double click (on a
+// picture or not) ends the dialog with OK; SelectedIndex is then the
+// machine last selected, or -1.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +15,7 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace dialogs {
@@ -57,6 +60,8 @@ public:
 
 private:
     void BuildList();
+    // Selects the machine of `item`: its texts shown, the buttons enabled.
+    void Select(QListWidgetItem* item);
     void SetInfoButtonsEnabled(bool enabled);
     void ShowInformation(int button);
 

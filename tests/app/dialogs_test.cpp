@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QKeyEvent>
@@ -232,6 +233,49 @@ TEST_F(MachinesDialogTest, SelectionRules) {
     dialog.DoubleClickAt(asteroids.center());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.SelectedIndex(), 1);
+}
+
+// The keyboard: the arrow keys select as a click does, Enter loads the
+// machine highlighted.
+TEST_F(MachinesDialogTest, ArrowKeysSelectAndEnterLoads) {
+    CMachinesDlg dialog;
+    dialog.resize(500, 520);
+    dialog.show();
+    dialog.activateWindow();
+    dialog.List()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.SelectedIndex(), -1);  // the focus alone chooses nothing
+    EXPECT_FALSE(dialog.StaticsEnabled());
+    const auto press = [&](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(dialog.List(), &event);
+    };
+    int previous = -1;
+    for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_End}) {
+        SCOPED_TRACE(key);
+        press(key);
+        const QListWidgetItem* current = dialog.List()->currentItem();
+        ASSERT_NE(current, nullptr);
+        ASSERT_TRUE(current->isSelected());
+        const int index = current->data(Qt::UserRole).toInt();
+        EXPECT_NE(index, previous);
+        EXPECT_EQ(dialog.SelectedIndex(), index);
+        EXPECT_EQ(dialog.NameText(), QString("Machine : ") + GetMachineName(index));
+        EXPECT_EQ(dialog.MakerText(), QString("Manufacturer : ") + GetMachineMaker(index));
+        EXPECT_EQ(dialog.YearText(), QString("Circa : ") + GetMachineYear(index));
+        EXPECT_TRUE(dialog.StaticsEnabled());
+        EXPECT_TRUE(dialog.GameInfoButton()->isEnabled());
+        EXPECT_EQ(dialog.Information(1).text.isEmpty(), false);
+        previous = index;
+    }
+    EXPECT_EQ(dialog.SelectedIndex(), 5);  // End: the last picture, Tempest
+    press(Qt::Key_Up);
+    const int highlighted = dialog.SelectedIndex();
+    press(Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.SelectedIndex(), highlighted);
+    EXPECT_NE(highlighted, -1);
 }
 
 TEST_F(MachinesDialogTest, DoubleClickOnNothingReturnsOkWithMinusOne) {
