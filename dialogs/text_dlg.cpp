@@ -45,7 +45,7 @@ void ColourControl(QWidget* control) {
 TextDialogSize ComputeTextDialogSize(const TextDialogMeasure& m) {
     TextDialogSize size;
     size.height = m.textHeight + 80;
-    size.width = m.longestLine * m.spaceWidth + 100;
+    size.width = m.longestLine * m.spaceWidth + kTextMargins;
     size.width = std::max(size.width, m.okWidth + m.bannerWidth + 30);
     const int maxWidth = m.screenWidth * 9 / 10;
     const int maxHeight = m.screenHeight * 9 / 10;
@@ -83,6 +83,42 @@ int LongestLineLength(const QString& text) {
     return std::max(longest, current);
 }
 
+QString WrapText(const QString& text, int columns) {
+    const QChar bullet(0x2219);
+    QString result;
+    const QStringList lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        const bool carriageReturn = line.endsWith('\r');
+        if (carriageReturn) line.chop(1);
+        const QString lineEnd = carriageReturn ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        if (line.size() <= columns) {
+            result += line;
+        } else {
+            // Continuation lines start where the line's text does: after its
+            // leading blanks, and after the bullet of a list item.
+            qsizetype indent = 0;
+            while (indent < line.size() && line[indent] == ' ') ++indent;
+            if (line.mid(indent, 2) == QString(bullet) + ' ') indent += 2;
+            const QString margin(std::min<qsizetype>(indent, columns / 2), ' ');
+            QString current = line.left(indent);
+            bool currentHasWord = false;
+            for (const QString& word : line.mid(indent).split(' ')) {
+                if (currentHasWord && current.size() + 1 + word.size() > columns) {
+                    result += current + lineEnd;
+                    current = margin + word;
+                } else {
+                    current += (currentHasWord ? QStringLiteral(" ") : QString()) + word;
+                }
+                currentHasWord = true;
+            }
+            result += current;
+        }
+        if (i + 1 < lines.size()) result += lineEnd;
+    }
+    return result;
+}
+
 CTextDlg::CTextDlg(const QString& title, const QString& text, int pointSize, QWidget* parent)
     : QDialog(parent), m_text(text + "\r\n"), m_pointSize(pointSize) {
     setWindowTitle(title);
@@ -101,9 +137,7 @@ CTextDlg::CTextDlg(const QString& title, const QString& text, int pointSize, QWi
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QString shown = m_text;
-    shown.remove('\r');
-    m_edit->setPlainText(shown);
+    ShowWrapped(kReadableColumns);
     ColourControl(m_edit);
 
     m_ok = new QPushButton(tr("OK"), this);
@@ -126,17 +160,36 @@ void CTextDlg::ShowText(const QString& title, const QString& text, int pointSize
     dialog.exec();
 }
 
+void CTextDlg::ShowWrapped(int columns) {
+    m_wrapped = WrapText(m_text, columns);
+    QString shown = m_wrapped;
+    shown.remove('\r');
+    m_edit->setPlainText(shown);
+}
+
+QSize CTextDlg::ScreenSize() const {
+    const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
+    return screen ? screen->size() : QSize(1024, 768);
+}
+
+int CTextDlg::WrapColumns() const {
+    // As many columns as 90 % of the screen holds beside the margins (and
+    // the line end the width rule counts), at most the readable measure.
+    const int spaceWidth = std::max(1, QFontMetrics(m_font).horizontalAdvance(' '));
+    const int fitting = (ScreenSize().width() * 9 / 10 - kTextMargins) / spaceWidth - 2;
+    return std::clamp(fitting, kMinimumColumns, kReadableColumns);
+}
+
 TextDialogSize CTextDlg::WantedSize() const {
     const QFontMetrics metrics(m_font);
-    QString plain = m_text;
+    QString plain = m_wrapped;
     plain.remove('\r');
     const int lines = static_cast<int>(plain.count('\n')) + 1;
-    const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
+    const QSize screenSize = ScreenSize();
     const int scrollExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     TextDialogMeasure m{};
     m.textHeight = lines * metrics.lineSpacing();
-    m.longestLine = LongestLineLength(m_text);
+    m.longestLine = LongestLineLength(m_wrapped);
     m.spaceWidth = metrics.horizontalAdvance(' ');
     m.okWidth = m_ok->width();
     m.bannerWidth = m_banner->width();
@@ -148,6 +201,7 @@ TextDialogSize CTextDlg::WantedSize() const {
 }
 
 void CTextDlg::SizeToText() {
+    if (!m_sized) ShowWrapped(WrapColumns());
     const TextDialogSize size = WantedSize();
     m_edit->setHorizontalScrollBarPolicy(size.horizontalScroll ? Qt::ScrollBarAlwaysOn
                                                                : Qt::ScrollBarAlwaysOff);

@@ -7,7 +7,10 @@
 // plus 80 pixels, and the longest line (counted in characters, line ends
 // included) in spaces plus 100 pixels, at least wide enough for the OK
 // button and the banner; more than 90 % of the screen in either direction is
-// cut to 90 % and given a scroll bar.
+// cut to 90 % and given a scroll bar. Lines longer than a readable measure
+// (kReadableColumns, fewer where 90 % of the screen holds fewer) are
+// wrapped at blanks first, so a paragraph held on one line reads as a
+// paragraph; only a word longer than the measure still needs the scroll bar.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +22,12 @@ class QPushButton;
 class QFrame;
 
 namespace dialogs {
+
+// Lines are wrapped at this many characters at most.
+constexpr int kReadableColumns = 72;
+constexpr int kMinimumColumns = 20;
+// The client width beyond the longest line's.
+constexpr int kTextMargins = 100;
 
 // The size rules, as arithmetic.
 struct TextDialogMeasure {
@@ -49,6 +58,13 @@ QString OemText(const char* text);
 // Characters of the longest line of `text`, counting its '\r' and '\n'.
 int LongestLineLength(const QString& text);
 
+// `text` with every line longer than `columns` characters (line end not
+// counted) broken at blanks into lines of at most that many, where the
+// words allow; continuation lines are indented as far as the line's text
+// (its leading blanks and a list item's bullet). Line ends are kept as they
+// were ("\r\n" or "\n").
+QString WrapText(const QString& text, int columns);
+
 class CTextDlg : public QDialog {
     Q_OBJECT
 public:
@@ -72,8 +88,13 @@ protected:
 private:
     void SizeToText();
     void LayOut();
+    // Shows the text wrapped at `columns`.
+    void ShowWrapped(int columns);
+    int WrapColumns() const;
+    QSize ScreenSize() const;
 
     QString m_text;
+    QString m_wrapped;  // m_text as shown, wrapped
     int m_pointSize;
     QFont m_font;
     QLabel* m_icon;

@@ -78,6 +78,60 @@ TEST(TextDialog, OneVeryLongLineGetsAScrollBarAndNinetyPercent) {
     EXPECT_EQ(dialog.Edit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+TEST(TextDialogWrap, LongLinesBreakAtBlanks) {
+    const QString bullet(QChar(0x2219));
+    struct Case {
+        QString text;
+        int columns;
+        QString wrapped;
+    };
+    const Case cases[] = {
+        // Short lines and their line ends stay as they are.
+        {"one two\r\nthree\r\n", 10, "one two\r\nthree\r\n"},
+        {"exactly10c", 10, "exactly10c"},
+        // A paragraph on one line becomes lines of at most the measure.
+        {"aaa bbb ccc ddd eee\r\nx", 8, "aaa bbb\r\nccc ddd\r\neee\r\nx"},
+        {"aaa bbb ccc", 7, "aaa bbb\nccc"},
+        // A list item goes on under its text, after the bullet.
+        {bullet + " Fire: shoots at the rocks", 14, bullet + " Fire: shoots\n  at the rocks"},
+        // Leading blanks are kept for every continuation line.
+        {"    indented words here", 14, "    indented\n    words here"},
+        // A word longer than the measure stays whole on its own line.
+        {"a " + QString(12, 'x') + " b", 6, "a\n" + QString(12, 'x') + "\nb"},
+        // Blanks inside a line that fits are kept.
+        {"XX11   2 tanks", 20, "XX11   2 tanks"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WrapText(c.text, c.columns), c.wrapped) << c.text.toStdString();
+    }
+}
+
+// The game information of a machine: paragraphs held on one line each,
+// shown wrapped at a readable width, within the screen, with no scroll bar
+// across and nothing of the text lost.
+TEST(TextDialog, GameInformationWrapsAtAReadableWidth) {
+    testing_qt::App();
+    QString paragraph;
+    for (int i = 0; i < 60; ++i) paragraph += QStringLiteral("enemies climb the lanes ");
+    const QString text = "Game Information\r\n\r\n" + paragraph.trimmed() + "\r\n\r\n" + QChar(0x2219) +
+                         " Fire: " + paragraph.left(150).trimmed();
+    CTextDlg dialog("Game Information", text, 8);
+    dialog.show();
+    const int screenWidth = dialog.screen()->size().width();
+    EXPECT_LT(dialog.width(), screenWidth * 9 / 10);
+    EXPECT_EQ(dialog.Edit()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QStringList lines = dialog.Edit()->toPlainText().split('\n');
+    EXPECT_GT(lines.size(), 15);
+    for (const QString& line : lines) EXPECT_LE(line.size(), kReadableColumns) << line.toStdString();
+    // Wide enough for its longest line.
+    const int space = QFontMetrics(dialog.Edit()->font()).horizontalAdvance(' ');
+    int longest = 0;
+    for (const QString& line : lines) longest = std::max<int>(longest, line.size());
+    EXPECT_GE(dialog.Edit()->width(), longest * space);
+    QString words = dialog.Edit()->toPlainText().simplified();
+    EXPECT_EQ(words, (text + "\r\n").simplified());
+}
+
 TEST(TextDialog, OemBulletOfListItems) {
     EXPECT_EQ(OemText("\xF9 Fire"), QString(QChar(0x2219)) + " Fire");
 }
