@@ -33,6 +33,10 @@ ViewLayout LayoutView(int clientWidth, int clientHeight, bool showPanel, bool fi
         }
         if (x < 0) x = 0;
         if (y < 0) y = 0;
+        // Less than a pixel short (a window fitted to the picture, with its
+        // sizes truncated) fills the space.
+        if (availableW - width < 1) width = availableW;
+        if (availableH - height < 1) height = availableH;
     }
     ViewLayout layout;
     layout.offsetX = static_cast<int>(x);

@@ -541,14 +541,21 @@ void CMainFrame::ResizeItself(QSize size) {
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if ((!m_ownCaption || m_systemResize) && !m_dragEdge && !isFullScreen() && isVisible() &&
-        event->size() != m_requestedSize) {
+    const bool foreign = !m_dragEdge && !isFullScreen() && !g_appSettings.fullScreen && isVisible() &&
+                         event->size() != m_requestedSize;
+    if (foreign && m_returnedFromFullScreen && event->size() == m_fullScreenRect.size()) {
+        // A window just back from full screen given the full-screen size
+        // again (a compositor's late answer to the change): the windowed
+        // size once more.
+        QMetaObject::invokeMethod(this, [this] { resize(m_requestedSize); }, Qt::QueuedConnection);
+    } else if (foreign && (!m_ownCaption || m_systemResizeStarted)) {
         // A size change we did not make ourselves: a drag of the system's
         // border. It counts as finished two ticks after the last step, and
         // the aspect is corrected then.
         m_sizing = true;
         m_sizingSettleTicks = 2;
     }
+    if (foreign && event->size() != m_fullScreenRect.size()) m_returnedFromFullScreen = false;
     m_captionBar->update();
     LayoutChildren(m_client->width(), m_client->height());
 }
@@ -603,6 +610,7 @@ void CMainFrame::ToggleFullScreen() {
         } else {
             PlaceDefaultWindow();  // started in full screen, never windowed before
         }
+        m_returnedFromFullScreen = true;
     }
 }
 
@@ -620,7 +628,8 @@ void CMainFrame::OnTimer() {
     if (m_sizingSettleTicks > 0 && --m_sizingSettleTicks == 0) {
         m_sizing = false;
         m_relayoutPending = true;
-        systemDragEnded = !m_ownCaption || m_systemResize;
+        systemDragEnded = !m_ownCaption || m_systemResizeStarted;
+        m_systemResizeStarted = false;
     }
     UpdateOverlay();
     if (m_aspectPending || systemDragEnded) {
@@ -1097,7 +1106,10 @@ void CMainFrame::mousePressEvent(QMouseEvent* event) {
             Qt::LeftEdge, Qt::RightEdge, Qt::TopEdge, Qt::BottomEdge,
             Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge,
             Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge};
-        if (windowHandle()->startSystemResize(kEdges[static_cast<int>(*edge)])) return;
+        if (windowHandle()->startSystemResize(kEdges[static_cast<int>(*edge)])) {
+            m_systemResizeStarted = true;
+            return;
+        }
     }
     m_dragEdge = edge;
     m_dragStartGeometry = geometry();

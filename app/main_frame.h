@@ -231,6 +231,11 @@ private:
     bool m_shutDown = false;
     bool m_ownCaption = true;
     bool m_systemResize = false;
+    // The window system is resizing the window for a border drag of ours.
+    bool m_systemResizeStarted = false;
+    // Back from full screen, and the window system has not given the window
+    // a size of its own since: the full-screen size is not taken again.
+    bool m_returnedFromFullScreen = false;
     CCaptionPainter m_captionPainter;
     CaptionFonts m_captionFonts;
     bool m_captionFontsMade = false;

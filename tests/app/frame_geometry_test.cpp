@@ -38,6 +38,9 @@ TEST(FrameGeometry, FullScreenFitsThePicture) {
         {1920, 1080, false, 4.0f / 3.0f, {239, 0, 1679, 1080}, 239, 0},
         // Tall picture too wide for a narrow screen.
         {300, 800, false, 0.75f, {0, 0, 300, 400}, 0, 0},
+        // A window fitted to 4:3 at its height (613 = trunc(460 * 4 / 3)):
+        // less than a pixel short of the height fills it.
+        {653, 460, true, 4.0f / 3.0f, {40, 0, 653, 460}, 0, 0},
     };
     for (const Case& c : cases) {
         const ViewLayout layout = LayoutView(c.cx, c.cy, c.panel, true, c.aspect);
