@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -156,6 +157,31 @@ TEST_F(HeadlessRunnerTest, MissingRomsAreNamedInOneMessage) {
     // Every file, with the names of the newest known revision.
     EXPECT_NE(r.output.find("035127.02  (035127-02.np3)"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("035143.02  (035143-02.j2)"), std::string::npos) << r.output;
+}
+
+// The audit as scripts run it: one line per machine, and success only when
+// every set is good, which neither a missing folder nor our own demo set
+// (no known dumps) is.
+TEST_F(HeadlessRunnerTest, AuditPrintsOneLinePerMachineAndFailsUnlessAllAreGood) {
+    const Result missing = Run("--audit --romdir roms");
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
+    EXPECT_EQ(missing.output.rfind("Lunar Lander: missing: 034599.01 (034599-01.r3), ", 0), 0u) << missing.output;
+    for (const char* line : {"\nAsteroids: missing: 035127.02 (035127-02.np3), 035145.02 (035145-04e.ef2), "
+                             "035144.02 (035144-04e.h2), 035143.02 (035143-02.j2)\n",
+                             "\nAsteroids Deluxe: missing: ", "\nBattlezone: missing: ", "\nRed Baron: missing: ",
+                             "\nTempest: missing: 136002.113 (136002-133.d1), 136002.114 (136002-133.d1), "}) {
+        EXPECT_NE(missing.output.find(line), std::string::npos) << line << "\n" << missing.output;
+    }
+
+    const std::filesystem::path demo = std::filesystem::path(LUMENFOLD_BINARY_DIR) / "home/DemoRoms";
+    if (!std::filesystem::exists(demo / "035127.02")) GTEST_SKIP() << "no demo ROM set at " << demo;
+    const Result unknown = Run("--audit --romdir '" + demo.string() + "'");
+    EXPECT_EQ(unknown.exitCode, 1) << unknown.output;
+    EXPECT_NE(unknown.output.find("\nAsteroids: unknown dump: 035127.02, 035145.02, 035144.02, 035143.02\n"),
+              std::string::npos)
+        << unknown.output;
+    EXPECT_EQ(std::count(unknown.output.begin(), unknown.output.end(), '\n'), 6) << unknown.output;
+    EXPECT_EQ(Run("--audit --wobble").exitCode, 2);
 }
 
 TEST_F(HeadlessRunnerTest, BadOptionsAreErrors) {
