@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -111,6 +112,7 @@ bool IsLooseFile(const std::string& path) {
 // ---- the known sets of a machine ------------------------------------------------
 
 struct KnownSet {
+    std::string name;  // the collectors' name, also their archive's: "asteroid" (.zip)
     std::string title;
     int preference = 0;
     std::vector<const KnownDump*> rows;  // rows with a slot
@@ -151,7 +153,7 @@ std::vector<KnownSet> SetsOf(const char* machineName, std::span<const KnownDump>
     for (const KnownDump& row : table) {
         if (std::string(row.machine) != machineName || !row.slot) continue;
         auto [it, added] = bySet.emplace(row.set, sets.size());
-        if (added) sets.push_back(KnownSet{row.title, row.preference, {}});
+        if (added) sets.push_back(KnownSet{row.set, row.title, row.preference, {}});
         sets[it->second].rows.push_back(&row);
     }
     std::stable_sort(sets.begin(), sets.end(),
@@ -192,23 +194,13 @@ public:
     CCandidates(std::set<uint64_t> sizes, std::vector<std::string>& skipped)
         : m_sizes(std::move(sizes)), m_skipped(skipped) {}
 
-    void AddFolder(const std::string& folder) {
-        std::error_code ec;
-        std::vector<std::filesystem::path> paths;
-        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            paths.push_back(it->path());
-        }
-        std::sort(paths.begin(), paths.end());
-        for (const std::filesystem::path& path : paths) {
-            std::error_code fileEc;
-            if (!std::filesystem::is_regular_file(path, fileEc)) continue;
-            const std::string name = path.filename().string();
-            if (EndsWithZip(name)) {
-                AddArchive(path.string(), name + ": ");
-            } else {
-                AddLooseFile(path.string(), std::filesystem::file_size(path, fileEc));
-            }
-        }
+    // The folder's loose files and the archives named after one of the sets
+    // (AddNamedPart), or its other archives (AddOtherArchives).
+    void AddNamedPart(const std::string& folder, const std::set<std::string>& setNames) {
+        AddFolder(folder, setNames, true);
+    }
+    void AddOtherArchives(const std::string& folder, const std::set<std::string>& setNames) {
+        AddFolder(folder, setNames, false);
     }
 
     void AddArchive(const std::string& path, const std::string& prefix) {
@@ -266,6 +258,27 @@ public:
     }
 
 private:
+    void AddFolder(const std::string& folder, const std::set<std::string>& setNames, bool namedPart) {
+        std::error_code ec;
+        std::vector<std::filesystem::path> paths;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            paths.push_back(it->path());
+        }
+        std::sort(paths.begin(), paths.end());
+        for (const std::filesystem::path& path : paths) {
+            std::error_code fileEc;
+            if (!std::filesystem::is_regular_file(path, fileEc)) continue;
+            const std::string name = path.filename().string();
+            if (!EndsWithZip(name)) {
+                if (namedPart) AddLooseFile(path.string(), std::filesystem::file_size(path, fileEc));
+                continue;
+            }
+            std::string stem = name.substr(0, name.size() - 4);
+            std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (setNames.count(stem) == (namedPart ? 1u : 0u)) AddArchive(path.string(), name + ": ");
+        }
+    }
+
     void AddLooseFile(const std::string& path, uint64_t size) {
         if (!m_sizes.count(size)) {
             m_seen.push_back(Seen{FileNameOf(path), FileNameOf(path), size, 0, false});
@@ -317,7 +330,7 @@ private:
     std::vector<std::string>& m_skipped;
     std::vector<Seen> m_seen;
     std::vector<std::unique_ptr<CRomArchive>> m_archives;
-    std::vector<Candidate> m_candidates;
+    std::deque<Candidate> m_candidates;  // found files point into it while more are added
 };
 
 std::set<uint64_t> FileSizesOf(const std::vector<KnownSet>& sets) {
@@ -542,7 +555,21 @@ RomSetFinding FindRomSet(const MachineDescription& machine, const std::string& r
             Recognise(finding, machine, table);
             return finding;
         }
-        candidates.AddFolder(location.path);
+        // A folder may hold a whole collection: the archives named after the
+        // machine's sets come first, and when they hold the newest set the
+        // others cannot change the outcome and are not opened.
+        std::set<std::string> setNames;
+        for (const KnownSet& set : sets) setNames.insert(set.name);
+        candidates.AddNamedPart(location.path, setNames);
+        if (!sets.empty()) {
+            std::map<std::string, Candidate*> files;
+            if (CoveredSlots(sets[0], candidates, files, finding.files) == static_cast<int>(finding.files.size()) &&
+                TakeSet(finding, sets[0], files)) {
+                candidates.NoteUnknownDumps(sets);
+                return finding;
+            }
+        }
+        candidates.AddOtherArchives(location.path, setNames);
         ownNamePresent = [&location](const std::string& name) { return IsLooseFile(OwnFilePath(location, name)); };
     }
 

@@ -9,7 +9,9 @@
 //      the loader's own messages (CMachine::Reset).
 //   2. Otherwise one complete known set (known_dumps.h), all of its files
 //      taken from the folder's loose files of any name and the entries of
-//      every .zip in it (so a clone's zip may lean on its parent's), matched
+//      every .zip in it (so a clone's zip may lean on its parent's; the zips
+//      named after the machine's sets are opened first, the others only when
+//      those do not hold the newest set), matched
 //      by size and CRC-32 and checked by SHA-1 once read. All files come
 //      from one set; of several complete sets the newest revision wins.
 //   3. Otherwise the finding is Incomplete: it names the files still missing,

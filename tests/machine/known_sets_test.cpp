@@ -171,6 +171,32 @@ TEST_F(KnownSetTest, OfTwoCompleteRevisionsTheNewerWins) {
     }
 }
 
+// Archives named after the machine's sets are opened first; when they hold
+// the newest set, the rest of a large collection is left closed. When they
+// do not, every archive is looked at, and the newest set wins wherever it is.
+TEST_F(KnownSetTest, ArchivesNamedAfterTheSetsComeFirst) {
+    WriteFile("roms/zzz.zip", std::vector<uint8_t>(64, 'z'));
+    struct Case {
+        const char* rev2Archive;
+        const char* rev1Archive;
+        bool othersOpened;
+    } cases[] = {{"roms/demo.zip", "roms/other.zip", false}, {"roms/other.zip", "roms/demo1.zip", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rev2Archive);
+        std::filesystem::remove(HomePath("roms/demo.zip"));
+        std::filesystem::remove(HomePath("roms/demo1.zip"));
+        std::filesystem::remove(HomePath("roms/other.zip"));
+        WriteArchive(c.rev2Archive, Items(m_rev2, kRev2Names));
+        WriteArchive(c.rev1Archive, Items(m_rev1, kRev1Names));
+        const machine::RomSetFinding finding =
+            machine::FindRomSet(*GetMachineDescription(kAsteroids), "roms/", machine::KnownDumpsInForce());
+        EXPECT_EQ(finding.setTitle, kRev2);
+        EXPECT_EQ(finding.kind, machine::RomSetFinding::Kind::KnownSet);
+        const std::string listing = machine::RomSetListing(finding);
+        EXPECT_EQ(listing.find("Skipped zzz.zip") != std::string::npos, c.othersOpened) << listing;
+    }
+}
+
 TEST_F(KnownSetTest, AMixOfRevisionsIsRefusedNamingWhatIsMissing) {
     WriteLoose("roms/", Items(m_rev2, kRev2Names, {"035127.02", "035145.02", "035143.02"}));
     WriteArchive("roms/old.zip", Items(m_rev1, kRev1Names, {"035144.02"}));
