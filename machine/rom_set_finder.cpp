@@ -453,15 +453,15 @@ void NameMissing(RomSetFinding& finding, const KnownSet* nearest, std::map<std::
             continue;
         }
         if (!nearest) continue;
-        std::vector<std::string> wanted;
-        bool all = true;
+        std::vector<std::string> wanted, origins;
         for (const KnownDump* r : nearest->RowsOf(slot.name)) {
-            if (files[r->fileName]) continue;
-            all = false;
-            if (std::find(wanted.begin(), wanted.end(), r->fileName) == wanted.end()) wanted.push_back(r->fileName);
+            std::vector<std::string>& list = files[r->fileName] ? origins : wanted;
+            const std::string name = files[r->fileName] ? files[r->fileName]->origin : r->fileName;
+            if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
         }
-        slot.found = all;
+        slot.found = wanted.empty();
         slot.wanted = JoinTexts(wanted, " + ");
+        if (slot.found) slot.origin = JoinTexts(origins, " + ");
     }
 }
 

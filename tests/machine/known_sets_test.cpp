@@ -206,7 +206,12 @@ TEST_F(KnownSetTest, AMixOfRevisionsIsRefusedNamingWhatIsMissing) {
                                                  kRev2 + "):\n035144.02  (035144-02.h2)"});
     EXPECT_EQ(machine->DeviceList(), "");
     EXPECT_EQ(machine->Memory()[0x6800], 0);
-    EXPECT_NE(machine->RomSetListing().find("\"035144.02\" missing (035144-02.h2)\r\n"), std::string::npos);
+    EXPECT_EQ(machine->RomSetListing(), "No complete ROM set in " + HomePath("roms/") +
+                                            "\r\n"
+                                            "\"035127.02\" from 035127-02.np3\r\n"
+                                            "\"035145.02\" from 035145-02.ef2\r\n"
+                                            "\"035144.02\" missing (035144-02.h2)\r\n"
+                                            "\"035143.02\" from 035143-02.j2\r\n");
 }
 
 TEST_F(KnownSetTest, ACorruptedImageOfOurNameLoadsAsAnUnknownDump) {
