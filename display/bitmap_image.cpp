@@ -18,9 +18,6 @@ constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
-// Nothing we draw comes near this; it bounds what a damaged file can make
-// us allocate before the size checks against the file itself.
-constexpr int64_t kMaxFileSize = int64_t{1} << 31;
 
 uint16_t GetLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t GetLe32(const uint8_t* p) {
@@ -47,7 +44,9 @@ struct ChannelMask {
         out.shift = std::countr_zero(mask);
         const uint32_t run = mask >> out.shift;
         out.bits = std::countr_one(run);
-        return (run >> out.bits) == 0;  // one contiguous run of bits
+        // One contiguous run of bits. A run of all 32 bits is one too; it is
+        // tested apart because shifting a 32-bit value by 32 is undefined.
+        return out.bits == 32 || (run >> out.bits) == 0;
     }
     // The channel widened (or cut) to 8 bits; a narrow field repeats its
     // bits, so its largest value becomes 255.
@@ -168,7 +167,7 @@ bool CBitmapImage::LoadFile(const std::string& path) {
     if (!file) return false;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
     const long length = std::ftell(file.get());
-    if (length < kFileHeaderSize || length > kMaxFileSize) return false;
+    if (length < kFileHeaderSize || length > kMaxBitmapFileBytes) return false;
     std::rewind(file.get());
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
     if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
@@ -177,7 +176,9 @@ bool CBitmapImage::LoadFile(const std::string& path) {
 
 bool CBitmapImage::LoadMemory(std::span<const uint8_t> file) {
     Release();
-    if (file.size() < kFileHeaderSize || GetLe16(file.data()) != kBitmapMagic) return false;
+    if (file.size() < kFileHeaderSize || file.size() > static_cast<uint64_t>(kMaxBitmapFileBytes) ||
+        GetLe16(file.data()) != kBitmapMagic)
+        return false;
     const uint8_t* block = file.data() + kFileHeaderSize;
     const size_t size = file.size() - kFileHeaderSize;
     DecodedHeader h;
@@ -256,7 +257,7 @@ bool CBitmapImage::Draw(platform::CWindowSurface& target) const {
 bool CBitmapImage::Render(platform::CMemorySurface& patch, int sourceX, int sourceY, int width,
                           int height) const {
     if (!m_loaded) return false;
-    if (width <= 0 || height <= 0 || width > kMaxBitmapSide * 2 || height > kMaxBitmapSide * 2)
+    if (width <= 0 || height <= 0 || width > kMaxDrawSide || height > kMaxDrawSide)
         return true;  // nothing to draw
     if (!patch.Create(width, height)) return false;
     if (m_stretch) {
@@ -323,9 +324,9 @@ bool CBitmapImage::DrawPart(platform::CWindowSurface& target, int sourceX, int s
 
 std::vector<uint32_t> StretchHalftone(const uint32_t* source, int sourceWidth, int sourceHeight,
                                       int destWidth, int destHeight) {
+    if (destWidth <= 0 || destHeight <= 0) return {};
     std::vector<uint32_t> out(static_cast<size_t>(destWidth) * destHeight, 0);
-    if (!source || sourceWidth <= 0 || sourceHeight <= 0 || destWidth <= 0 || destHeight <= 0)
-        return out;
+    if (!source || sourceWidth <= 0 || sourceHeight <= 0) return out;
 
     // For one axis: each destination cell covers source positions
     // [d * S / D, (d + 1) * S / D). Weights are the covered lengths in units
@@ -352,12 +353,12 @@ std::vector<uint32_t> StretchHalftone(const uint32_t* source, int sourceWidth, i
     buildTaps(sourceWidth, destWidth, firstX, tapsX);
     buildTaps(sourceHeight, destHeight, firstY, tapsY);
 
-    // Horizontal pass into 16.16-ish fixed point per channel (sum of
-    // weights = sourceWidth), then the vertical pass.
-    std::vector<uint64_t> rows(static_cast<size_t>(destWidth) * sourceHeight * 3, 0);
-    for (int y = 0; y < sourceHeight; ++y) {
-        const uint32_t* src = source + static_cast<size_t>(y) * sourceWidth;
-        uint64_t* dst = &rows[static_cast<size_t>(y) * destWidth * 3];
+    // The horizontal pass of one source row: per destination column and
+    // channel, the weighted sum across (the weights sum to sourceWidth).
+    std::vector<uint64_t> across(static_cast<size_t>(destWidth) * 3);
+    int acrossRow = -1;
+    auto sumAcross = [&](int row) {
+        const uint32_t* src = source + static_cast<size_t>(row) * sourceWidth;
         for (int x = 0; x < destWidth; ++x) {
             uint64_t r = 0, g = 0, b = 0;
             for (int t = firstX[x]; t < firstX[x + 1]; ++t) {
@@ -366,28 +367,32 @@ std::vector<uint32_t> StretchHalftone(const uint32_t* source, int sourceWidth, i
                 g += uint64_t{(p >> 8) & 0xFF} * tapsX[t].weight;
                 b += uint64_t{p & 0xFF} * tapsX[t].weight;
             }
-            dst[3 * x] = r;
-            dst[3 * x + 1] = g;
-            dst[3 * x + 2] = b;
+            across[3 * x] = r;
+            across[3 * x + 1] = g;
+            across[3 * x + 2] = b;
         }
-    }
+        acrossRow = row;
+    };
+
+    // Each destination row adds up the horizontal passes of the source rows
+    // it covers. Neighbouring destination rows share at most the source row
+    // on their border, and the rows come in order, so keeping the last
+    // horizontal pass computes every source row's pass once.
+    std::vector<uint64_t> down(static_cast<size_t>(destWidth) * 3);
     const uint64_t total = uint64_t{static_cast<uint32_t>(sourceWidth)} *
                            static_cast<uint32_t>(sourceHeight);
+    auto average = [total](uint64_t v) { return static_cast<uint32_t>((v + total / 2) / total); };
     for (int y = 0; y < destHeight; ++y) {
-        for (int x = 0; x < destWidth; ++x) {
-            uint64_t r = 0, g = 0, b = 0;
-            for (int t = firstY[y]; t < firstY[y + 1]; ++t) {
-                const uint64_t* p = &rows[(static_cast<size_t>(tapsY[t].index) * destWidth + x) * 3];
-                r += p[0] * tapsY[t].weight;
-                g += p[1] * tapsY[t].weight;
-                b += p[2] * tapsY[t].weight;
-            }
-            auto average = [total](uint64_t v) {
-                return static_cast<uint32_t>((v + total / 2) / total);
-            };
-            out[static_cast<size_t>(y) * destWidth + x] =
-                (average(r) << 16) | (average(g) << 8) | average(b);
+        std::fill(down.begin(), down.end(), 0);
+        for (int t = firstY[y]; t < firstY[y + 1]; ++t) {
+            if (tapsY[t].index != acrossRow) sumAcross(tapsY[t].index);
+            const uint64_t weight = tapsY[t].weight;
+            for (size_t i = 0; i < down.size(); ++i) down[i] += across[i] * weight;
         }
+        uint32_t* row = &out[static_cast<size_t>(y) * destWidth];
+        for (int x = 0; x < destWidth; ++x)
+            row[x] = (average(down[3 * x]) << 16) | (average(down[3 * x + 1]) << 8) |
+                     average(down[3 * x + 2]);
     }
     return out;
 }

@@ -7,14 +7,17 @@
 // against the file before a pixel is read; a file that fails any check
 // leaves the image unloaded (Loaded() false), and the caller shows whatever
 // it shows for a missing picture. Pictures wider or taller than
-// kMaxBitmapSide pixels are refused.
+// kMaxBitmapSide pixels, and files longer than kMaxBitmapFileBytes, are
+// refused before anything is allocated for them: the largest picture costs
+// 256 MB once decoded (4 bytes a pixel).
 //
 // Rectangles follow the Windows habit: on loading, the source and the
 // destination rectangle are both 0, 0, width - 1, height - 1 (inclusive
 // corners); Draw uses the destination size right - left by bottom - top.
 // With `stretch` set, drawing scales the whole picture to that size with an
 // area-averaging filter (what StretchBlt's halftone mode does); without it,
-// pixels are copied one to one from the source position.
+// pixels are copied one to one from the source position. Stretching needs,
+// beside the picture and its result, two rows of the destination's width.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +29,12 @@
 
 namespace display {
 
-constexpr int kMaxBitmapSide = 16384;
+constexpr int kMaxBitmapSide = 8192;
+// The largest picture at 32 bits per pixel, with room for the headers, the
+// masks and a colour table.
+constexpr int64_t kMaxBitmapFileBytes = int64_t{kMaxBitmapSide} * kMaxBitmapSide * 4 + 65536;
+// A patch wider or taller than this is not drawn at all.
+constexpr int kMaxDrawSide = 32768;
 
 struct BitmapRect {
     int left = 0;

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <optional>
 
 #include "core/app_settings.h"
+#include "core/program_dir.h"
 #include "display/trippy.h"
 #include "platform/alert.h"
 
@@ -91,6 +93,8 @@ bool CVectorDisplay::Create(uint8_t* memoryBase, platform::CWindowSurface* windo
     m_sparkleEnabled = 0;
     m_vectorWork = 0;
     m_backdropPath.clear();
+    m_backdropStamp.reset();
+    m_composedBackdropValid = false;
     m_listA[0].isEnd = 1;
     m_listB[0].isEnd = 1;
     m_currentList = m_listA.get();
@@ -190,8 +194,7 @@ void CVectorDisplay::ComposeBackground() {
         return;
     }
     if (m_backdrop.Loaded()) {
-        m_backdrop.SetDestRect(0, 0, m_frameWidth, m_frameHeight);
-        m_backdrop.Draw(m_background);
+        ComposeBackdrop();
         return;
     }
     m_background.Fill(0);
@@ -200,11 +203,52 @@ void CVectorDisplay::ComposeBackground() {
                                             platform::MakeColour(0, 0, 0));
 }
 
+// The backdrop stretched over the whole background; the stretch is kept
+// and reused until the backdrop or the frame size changes.
+void CVectorDisplay::ComposeBackdrop() {
+    const size_t pixels = static_cast<size_t>(m_frameWidth) * m_frameHeight;
+    if (m_composedBackdropValid && m_composedBackdrop.Width() == m_frameWidth &&
+        m_composedBackdrop.Height() == m_frameHeight) {
+        std::copy_n(m_composedBackdrop.Pixels(), pixels, m_background.Pixels());
+        return;
+    }
+    m_backdrop.SetDestRect(0, 0, m_frameWidth, m_frameHeight);
+    m_backdrop.Draw(m_background);
+    m_composedBackdropValid = m_composedBackdrop.Create(m_frameWidth, m_frameHeight);
+    if (m_composedBackdropValid)
+        std::copy_n(m_background.Pixels(), pixels, m_composedBackdrop.Pixels());
+}
+
+BackdropFileStamp StampBackdropFile(const std::string& path) {
+    BackdropFileStamp stamp;
+    stamp.path = path;
+    const std::filesystem::path file = core::ResolvePath(path);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) return stamp;
+    const auto modified = std::filesystem::last_write_time(file, error);
+    if (error) return stamp;
+    stamp.exists = true;
+    stamp.size = size;
+    stamp.modified = modified.time_since_epoch().count();
+    return stamp;
+}
+
+// Reads the backdrop file unless it is the one already read and has not
+// changed since.
+void CVectorDisplay::LoadBackdrop(const std::string& path) {
+    const BackdropFileStamp stamp = StampBackdropFile(path);
+    if (m_backdropStamp && *m_backdropStamp == stamp) return;
+    m_backdrop.LoadFile(path);
+    m_backdropStamp = stamp;
+    m_composedBackdropValid = false;
+}
+
 void CVectorDisplay::SetBackdrop(bool enabled, const std::string& path) {
     m_backdropEnabled = enabled ? 1 : 0;
     if (enabled) {
         m_backdropPath = path;
-        m_backdrop.LoadFile(path);
+        LoadBackdrop(path);
         m_backdrop.SetStretch(true);
     } else {
         m_backdropPath.clear();

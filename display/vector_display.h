@@ -51,6 +51,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/bitmap_image.h"
@@ -95,6 +96,17 @@ constexpr int kMaxInstructionsPerRun = 1 << 20;
 // ends the program.
 inline constexpr const char* kOutOfMemoryText = "Out of memory";
 inline constexpr const char* kGlowOutOfMemoryText = "Out of Memory";
+// What tells a backdrop file from its earlier self: its path and, when it
+// exists, its length and modification time.
+struct BackdropFileStamp {
+    std::string path;
+    bool exists = false;
+    uintmax_t size = 0;
+    int64_t modified = 0;
+    bool operator==(const BackdropFileStamp&) const = default;
+};
+BackdropFileStamp StampBackdropFile(const std::string& path);
+
 // Written on the background when a wanted backdrop did not load.
 inline constexpr const char* kBadBackdropText = "Bad or missing background image!";
 
@@ -227,6 +239,8 @@ private:
     int MapList(const DisplayVector* list, MappedVector* out);
     void BuildMapTables();
     void ComposeBackground();
+    void ComposeBackdrop();
+    void LoadBackdrop(const std::string& path);
     static platform::SurfaceRect PresentedBox(const DisplayVector& v, const MappedVector& m,
                                               int dotExtent, int blitQuality);
     void CopyPresentedBoxes(platform::CWindowSurface::CUpdate& update, const DisplayVector* list,
@@ -283,6 +297,13 @@ private:
     int m_backdropEnabled = 0;
     std::string m_backdropPath;
     int m_recompositePending = 0;
+    // The file the backdrop was last read from, as it was then: SetBackdrop
+    // reads it again only when the path or the file has changed.
+    std::optional<BackdropFileStamp> m_backdropStamp;
+    // The background the backdrop gives at the frame size it was composed
+    // for, so that a Layout of the same size need not stretch it again.
+    platform::CMemorySurface m_composedBackdrop;
+    bool m_composedBackdropValid = false;
 
     std::unique_ptr<DisplayVector*[]> m_lookup;
     std::vector<int> m_filledSlots;  // the lookup slots written since it was last cleared

@@ -22,10 +22,10 @@ namespace {
 constexpr int kDefaultVolume = 255;
 constexpr int kRate22k = 22050;
 constexpr int kRate11k = 11025;
-// The range of playback rates a voice accepts, and the largest buffer.
+// The range of playback rates a voice accepts.
 constexpr uint32_t kMinFrequency = 100;
 constexpr uint32_t kMaxFrequency = 200000;
-constexpr size_t kMaxBufferBytes = 0x0FFFFFFF;
+constexpr size_t kMaxBufferBytes = kMaxSampleBufferBytes;
 // How often a lost device is tried again when reopening fails.
 constexpr auto kReopenInterval = std::chrono::milliseconds(500);
 
@@ -322,7 +322,10 @@ std::unique_ptr<CSamplePlayer::SampleBuffer> CSamplePlayer::BuildFileBuffer(cons
     std::ifstream file(core::ResolvePath(fileName), std::ios::binary | std::ios::ate);
     if (!file) return nullptr;
     const std::streamoff size = file.tellg();
-    if (size < 0) return nullptr;
+    // The file holds the sample and its headers, so one longer than the
+    // largest buffer cannot give a sample that fits: it is left unread, like
+    // a missing file, rather than read whole only to be refused.
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxBufferBytes) return nullptr;
     std::vector<uint8_t> whole;
     try {
         whole.resize(static_cast<size_t>(size));

@@ -13,7 +13,8 @@
 //   at 22050 Hz or halved to 11025 Hz by taking every other byte, as
 //   `sampleRate22k` says at load time. LoadFileSample(slot, path): a wave
 //   file taken as 8-bit stereo at 22050 Hz (the ambient background). A
-//   missing file leaves the slot unused, with no message.
+//   missing file leaves the slot unused, with no message; so does a file
+//   longer than kMaxSampleBufferBytes, which is not read at all.
 // - Play(slot, loop, restart): a sound already playing is restarted from its
 //   beginning only when `restart` is set, keeping its looping mode; a sound
 //   not playing starts (looped or once) at its current position with the
@@ -63,6 +64,8 @@
 namespace sound {
 
 constexpr int kSampleSlotCount = 30;
+// The largest sample buffer the player makes (256 MB less one byte).
+constexpr size_t kMaxSampleBufferBytes = 0x0FFFFFFF;
 
 // The cabinet's own sounds, loaded by the main frame.
 constexpr int kSlotCoinCounter = 16;

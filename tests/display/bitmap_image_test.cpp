@@ -259,6 +259,54 @@ TEST(BitmapReader, RefusesBrokenFiles) {
     EXPECT_FALSE(image.Loaded());
 }
 
+TEST(BitmapReader, AnAllOnesMaskTakesTheTopByteOfThePixel) {
+    // Every channel's mask is all 32 bits: each channel reads the pixel's
+    // top byte, so a grey picture comes back as it was written.
+    Picture greys{9, 3, {}};
+    for (int i = 0; i < 27; ++i) greys.pixels.push_back(0x010101u * static_cast<uint32_t>(i * 9));
+    Format f = {"32 bits, all-ones masks", 32, false, 3, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 0};
+    Picture expected;
+    CBitmapImage image;
+    ASSERT_TRUE(image.LoadMemory(WriteBmp(f, greys, expected)));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 9; ++x) EXPECT_EQ(image.PixelAt(x, y), greys.At(x, y)) << x << "," << y;
+}
+
+TEST(BitmapReader, RefusesPicturesAndFilesBeyondTheLimits) {
+    TempProgramDir dir;
+    struct Case {
+        int width, height;
+        bool loads;
+    };
+    const Case cases[] = {
+        {kMaxBitmapSide, 1, true},      {1, kMaxBitmapSide, true},   {1, -kMaxBitmapSide, true},
+        {kMaxBitmapSide + 1, 1, false}, {1, kMaxBitmapSide + 1, false}, {1, -kMaxBitmapSide - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Picture expected;
+        std::vector<uint8_t> bytes = WriteBmp(kFormats[0], TestPicture(c.width, std::abs(c.height)), expected);
+        Put32(bytes, 22, static_cast<uint32_t>(c.height));
+        CBitmapImage image;
+        EXPECT_EQ(image.LoadMemory(bytes), c.loads);
+        WriteFile(dir.Path("side.bmp"), bytes);
+        EXPECT_EQ(image.LoadFile("side.bmp"), c.loads);
+    }
+
+    // A file one byte longer than the limit is refused before it is read,
+    // although its header describes a picture within the limits (the rest
+    // of the file is a hole, so it takes no disk space).
+    Picture expected;
+    const std::vector<uint8_t> header = WriteBmp(kFormats[9], TestPicture(kMaxBitmapSide, 1), expected);
+    std::vector<uint8_t> start(header.begin(), header.begin() + 54);
+    Put32(start, 22, kMaxBitmapSide);
+    WriteFile(dir.Path("long.bmp"), start);
+    std::filesystem::resize_file(dir.Path("long.bmp"), static_cast<uintmax_t>(kMaxBitmapFileBytes) + 1);
+    CBitmapImage image;
+    EXPECT_FALSE(image.LoadFile("long.bmp"));
+    EXPECT_FALSE(image.Loaded());
+}
+
 TEST(BitmapReader, IndicesPastAShortColourTableAreBlack) {
     Picture expected;
     Format f = {"8 bits, 4 colours", 8, false, 0, {}, 4};
@@ -288,6 +336,43 @@ TEST(HalftoneStretch, UsesEverySourcePixelAndKeepsFlatColours) {
     // Halving averages pairs.
     const uint32_t pair[2] = {0x000000, 0xFEFEFE};
     EXPECT_EQ(StretchHalftone(pair, 2, 1, 1, 1)[0], 0x7F7F7Fu);
+}
+
+TEST(HalftoneStretch, EveryPixelIsTheAreaWeightedAverageOfWhatItCovers) {
+    // The stretch against the definition, pixel by pixel: a destination
+    // pixel covers [X * sw / dw, (X + 1) * sw / dw) of the source across and
+    // the like down; each source pixel counts by the area it shares with it.
+    auto overlap = [](int64_t cell, int64_t s, int64_t d, int64_t i) {  // in 1/d of a source pixel
+        const int64_t lo = std::max(cell * s, i * d), hi = std::min((cell + 1) * s, (i + 1) * d);
+        return std::max<int64_t>(hi - lo, 0);
+    };
+    struct Size {
+        int sw, sh, dw, dh;
+    };
+    for (const Size z : {Size{13, 7, 40, 23}, Size{40, 23, 13, 7}, Size{17, 30, 17, 11}, Size{9, 9, 9, 9},
+                         Size{5, 64, 31, 3}, Size{1, 1, 6, 4}}) {
+        SCOPED_TRACE(std::to_string(z.sw) + "x" + std::to_string(z.sh) + " to " + std::to_string(z.dw) +
+                     "x" + std::to_string(z.dh));
+        const Picture source = TestPicture(z.sw, z.sh);
+        const std::vector<uint32_t> out = StretchHalftone(source.pixels.data(), z.sw, z.sh, z.dw, z.dh);
+        ASSERT_EQ(out.size(), static_cast<size_t>(z.dw) * z.dh);
+        const uint64_t total = static_cast<uint64_t>(z.sw) * z.sh;
+        for (int Y = 0; Y < z.dh; ++Y) {
+            for (int X = 0; X < z.dw; ++X) {
+                uint64_t sum[3] = {0, 0, 0};
+                for (int y = 0; y < z.sh; ++y) {
+                    for (int x = 0; x < z.sw; ++x) {
+                        const uint64_t w = overlap(X, z.sw, z.dw, x) * overlap(Y, z.sh, z.dh, y);
+                        for (int c = 0; c < 3; ++c) sum[c] += w * ((source.At(x, y) >> (16 - 8 * c)) & 0xFF);
+                    }
+                }
+                uint32_t want = 0;
+                for (int c = 0; c < 3; ++c) want = (want << 8) | static_cast<uint32_t>((sum[c] + total / 2) / total);
+                ASSERT_EQ(out[static_cast<size_t>(Y) * z.dw + X], want) << X << "," << Y;
+            }
+        }
+    }
+    EXPECT_TRUE(StretchHalftone(nullptr, 1, 1, 0, 5).empty());
 }
 
 namespace {
@@ -355,6 +440,65 @@ TEST_F(BackdropTest, SwitchingTheBackdropOffBlacksTheWindowAtOnce) {
     EXPECT_EQ(d.BackdropPath(), "");
     EXPECT_EQ(window->PixelAt(100, 100), 0xFF000000u);
     EXPECT_EQ(d.Background().Row(100)[100], 0);
+}
+
+namespace {
+std::vector<uint16_t> BackgroundPixels(const display::CVectorDisplay& d) {
+    const auto& b = d.Background();
+    return std::vector<uint16_t>(b.Pixels(), b.Pixels() + static_cast<size_t>(b.Width()) * b.Height());
+}
+}  // namespace
+
+TEST_F(BackdropTest, TheBackdropIsReadOnceAndStretchedOncePerSize) {
+    TempProgramDir dir;
+    Picture expected;
+    const std::vector<uint8_t> gradient = WriteBmp(kFormats[7], TestPicture(64, 48), expected);
+    const std::vector<uint8_t> red =
+        WriteBmp(kFormats[7], Picture{64, 48, std::vector<uint32_t>(64 * 48, 0xF80000)}, expected);
+    // The background a display of this size composes from scratch.
+    auto fresh = [&](int w, int h, const std::vector<uint8_t>& bytes) {
+        WriteFile(dir.Path("fresh.bmp"), bytes);
+        display_test::CListDisplay other;
+        platform::CWindowSurface otherWindow(32, w, h);
+        std::vector<uint8_t> otherMemory(65536, 0);
+        EXPECT_TRUE(other.Create(otherMemory.data(), &otherWindow, {0, 0, w, h}, 1024, 768));
+        other.Layout({0, 0, w, h});
+        other.SetBackdrop(true, "fresh.bmp");
+        return BackgroundPixels(other);
+    };
+
+    const std::string file = dir.Path("picture.bmp");
+    WriteFile(file, gradient);
+    Make(300, 200);
+    d.SetBackdrop(true, "picture.bmp");
+    EXPECT_EQ(BackgroundPixels(d), fresh(300, 200, gradient));
+
+    // Another picture of the same length, given the old file's time: to the
+    // display it is the file it has read, so redraws keep the picture they
+    // hold instead of reading the file again.
+    const auto written = std::filesystem::last_write_time(file);
+    WriteFile(file, red);
+    std::filesystem::last_write_time(file, written);
+    d.SetBackdrop(true, "picture.bmp");
+    d.Redraw();
+    EXPECT_EQ(BackgroundPixels(d), fresh(300, 200, gradient));
+
+    // A new size is stretched anew, exactly as a display of that size
+    // composes it; so is the old size again.
+    d.Layout({0, 0, 410, 250});
+    EXPECT_EQ(BackgroundPixels(d), fresh(410, 250, gradient));
+    d.Layout({0, 0, 300, 200});
+    EXPECT_EQ(BackgroundPixels(d), fresh(300, 200, gradient));
+
+    // A changed file (a new time) is read again.
+    std::filesystem::last_write_time(file, written + std::chrono::seconds(10));
+    d.SetBackdrop(true, "picture.bmp");
+    EXPECT_EQ(BackgroundPixels(d), fresh(300, 200, red));
+    EXPECT_NE(fresh(300, 200, red), fresh(300, 200, gradient));
+    // So is a file that went away.
+    std::filesystem::remove(file);
+    d.SetBackdrop(true, "picture.bmp");
+    EXPECT_FALSE(d.Backdrop().Loaded());
 }
 
 TEST_F(BackdropTest, RedrawRestoresVectorsOverTheBackground) {

@@ -482,6 +482,20 @@ TEST_F(FileSampleTest, MissingFileLeavesTheSlotUnusedWithoutMessage) {
     EXPECT_TRUE(alerts.Texts().empty());
 }
 
+TEST_F(FileSampleTest, FileLongerThanTheLargestBufferIsNotRead) {
+    // A good wave at the start, then a hole up to one byte past the limit:
+    // the file is refused by its length alone, like a missing one, and the
+    // other sounds go on.
+    platform::RecordingAlertSink alerts;
+    platform::ScopedAlertSink scope(alerts);
+    Write("Sounds/long.wav", WaveImage(std::vector<uint8_t>(100, 150), 2));
+    std::filesystem::resize_file(dir / "Sounds/long.wav", sound::kMaxSampleBufferBytes + 1);
+    player.LoadFileSample(sound::kSlotAmbient, "Sounds/long.wav");
+    EXPECT_FALSE(player.Slot(sound::kSlotAmbient).inUse);
+    EXPECT_FALSE(player.IsDisabled());
+    EXPECT_TRUE(alerts.Texts().empty());
+}
+
 TEST_F(FileSampleTest, FileWithoutDataTagIsNotPlayed) {
     Write("Sounds/text.wav", {'h', 'e', 'l', 'l', 'o', ' ', 'd', 'a', 't'});
     player.LoadFileSample(sound::kSlotAmbient, "Sounds/text.wav");
