@@ -2,11 +2,14 @@
 
 BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
+BUILD_FUZZ ?= build-fuzz
+BUILD_THREAD ?= build-thread
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 TESTDATA   ?= $(abspath ../shared/testdata)
 
-.PHONY: all setup configure build run test test-release test-sanitize bench clean
+.PHONY: all setup configure build run test test-release test-sanitize test-fuzz test-thread fuzz fuzz-build bench clean
 
 all: build
 
@@ -27,9 +30,10 @@ run: build
 	@bash scripts/run.sh $(BUILD)
 
 # Every test, in the release build and again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. The sanitizer build is optimised lightly and
-# keeps line tables only, which halves its compile time on small machines.
-test: test-release test-sanitize
+# UndefinedBehaviorSanitizer; then each fuzz target over its seed corpus.
+# The sanitizer and fuzz builds are optimised lightly and keep line tables
+# only, which halves their compile time on small machines.
+test: test-release test-sanitize test-fuzz
 
 test-release: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -42,8 +46,29 @@ test-sanitize: setup
 	@cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(abspath cmake/lsan.supp) UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets of tests/fuzz, built by clang with the fuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer (no Qt, tests or benchmarks).
+fuzz-build: setup
+	@cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMENFOLD_FUZZ=ON -DLUMENFOLD_TESTS=OFF \
+	    -DLUMENFOLD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD_FUZZ) -j $(JOBS)
+
+# Each fuzz target once over its seed corpus: inputs that once went wrong.
+test-fuzz: fuzz-build
+	@cd $(BUILD_FUZZ) && ctest --output-on-failure -j $(JOBS)
+
+# The threaded tests and the headless runner on every machine under
+# ThreadSanitizer (scripts/test-thread.sh).
+test-thread: setup
+	@bash scripts/test-thread.sh $(BUILD_THREAD) $(JOBS) -DLUMENFOLD_TESTDATA=$(TESTDATA) $(CMAKE_ARGS)
+
+# Fuzzes each target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600).
+fuzz: fuzz-build
+	@bash scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) $(BUILD_THREAD)

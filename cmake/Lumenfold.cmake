@@ -23,11 +23,17 @@ function(lumenfold_test name)
       LUMENFOLD_TESTDATA="${LUMENFOLD_TESTDATA}"
       LUMENFOLD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       LUMENFOLD_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Each test carries its executable's name as a label (ctest -L NAME).
   if(LUMENFOLD_SANITIZE)
     # Leaks kept by system libraries are suppressed (see lsan.supp).
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name}
         ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+  elseif(LUMENFOLD_TSAN)
+    # Reports from inside Qt are suppressed (see tsan.supp); any other
+    # report fails the test.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS ${name}
+        ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
   endif()
 endfunction()

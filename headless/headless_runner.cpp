@@ -30,25 +30,6 @@ namespace {
 
 constexpr double kInterruptsPerSecond = 250.0;
 
-struct KeyPress {
-    int code;
-    int64_t first;
-    int64_t last;
-};
-
-struct Options {
-    std::string machine;
-    std::optional<std::string> romDir;
-    int64_t frames = 600;
-    bool throttle = true;
-    std::vector<KeyPress> presses;
-    std::vector<int64_t> captures;
-    std::optional<int> lineQuality;
-    std::optional<int> dotQuality;
-    int width = 1024;
-    int height = 768;
-};
-
 bool ParseInteger(const std::string& text, int64_t& value) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -65,12 +46,12 @@ int ParseKey(const std::string& text) {
 }
 
 // KEY@FIRST-LAST
-std::optional<KeyPress> ParsePress(const std::string& text) {
+std::optional<HeadlessKeyPress> ParsePress(const std::string& text) {
     const size_t at = text.rfind('@');
     if (at == std::string::npos) return std::nullopt;
     const size_t dash = text.find('-', at);
     if (dash == std::string::npos) return std::nullopt;
-    KeyPress press{ParseKey(text.substr(0, at)), 0, 0};
+    HeadlessKeyPress press{ParseKey(text.substr(0, at)), 0, 0};
     if (press.code < 0 || !ParseInteger(text.substr(at + 1, dash - at - 1), press.first) ||
         !ParseInteger(text.substr(dash + 1), press.last) || press.first > press.last) {
         return std::nullopt;
@@ -83,7 +64,9 @@ bool Fail(const std::string& message) {
     return false;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+}  // namespace
+
+bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--headless") continue;
@@ -102,7 +85,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             if (!ParseInteger(value, number) || number < 1) return Fail("Bad frame count: " + value);
             options.frames = number;
         } else if (option == "--press") {
-            const std::optional<KeyPress> press = ParsePress(value);
+            const std::optional<HeadlessKeyPress> press = ParsePress(value);
             if (!press) return Fail("Bad key press (KEY@FIRST-LAST): " + value);
             options.presses.push_back(*press);
         } else if (option == "--capture-at") {
@@ -128,11 +111,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
+namespace {
+
 // Sets every scripted key as it should be while frame `frame` is made.
-void ApplyKeys(const std::vector<KeyPress>& presses, int64_t frame) {
-    for (const KeyPress& p : presses) {
+void ApplyKeys(const std::vector<HeadlessKeyPress>& presses, int64_t frame) {
+    for (const HeadlessKeyPress& p : presses) {
         bool down = false;
-        for (const KeyPress& q : presses) {
+        for (const HeadlessKeyPress& q : presses) {
             if (q.code == p.code && frame >= q.first && frame <= q.last) down = true;
         }
         platform::SetKey(p.code, down);
@@ -157,8 +142,8 @@ double PeakResidentMegabytes() {
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) return 2;
+    HeadlessOptions options;
+    if (!ParseHeadlessOptions(argc, argv, options)) return 2;
 
     core::InitProgramDirectory();
     core::LoadAppSettings();
@@ -198,7 +183,7 @@ int RunHeadless(int argc, char** argv) {
 
     PrintRomSetListing(*machine);
 
-    const std::vector<KeyPress> presses = options.presses;
+    const std::vector<HeadlessKeyPress> presses = options.presses;
     const std::vector<int64_t> captures = options.captures;
     const int64_t frameCount = options.frames;
     ApplyKeys(presses, 1);

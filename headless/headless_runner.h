@@ -23,4 +23,32 @@
 // message and give a non-zero result.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A key held down while drawn frames first to last are made.
+struct HeadlessKeyPress {
+    int code;
+    int64_t first;
+    int64_t last;
+};
+
+struct HeadlessOptions {
+    std::string machine;
+    std::optional<std::string> romDir;
+    int64_t frames = 600;
+    bool throttle = true;
+    std::vector<HeadlessKeyPress> presses;
+    std::vector<int64_t> captures;
+    std::optional<int> lineQuality;
+    std::optional<int> dotQuality;
+    int width = 1024;
+    int height = 768;
+};
+
+// Reads the options of argv[1..]; false after printing the reason on stderr.
+bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options);
+
 int RunHeadless(int argc, char** argv);

@@ -1,0 +1,45 @@
+// The headless runner's options: the input, split at NUL bytes, is the
+// argument list. Parsing either refuses it or gives options a run can use.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "headless/headless_runner.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The refusals are printed; thousands of them a second say nothing.
+    std::freopen("/dev/null", "w", stderr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> words{"lumenfold-headless"};
+    std::string word;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            words.push_back(word);
+            word.clear();
+        } else {
+            word += static_cast<char>(data[i]);
+        }
+    }
+    words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    HeadlessOptions options;
+    if (!ParseHeadlessOptions(static_cast<int>(words.size()), argv.data(), options)) return 0;
+    if (options.machine.empty() || options.frames < 1) std::abort();
+    if (options.width < 2 || options.height < 2 || options.width > 8192 || options.height > 8192) std::abort();
+    for (const HeadlessKeyPress& press : options.presses) {
+        if (press.code < 0 || press.code > 255 || press.first > press.last) std::abort();
+    }
+    for (int64_t frame : options.captures) {
+        if (frame < 1) std::abort();
+    }
+    return 0;
+}
