@@ -383,11 +383,14 @@ std::vector<uint32_t> StretchHalftone(const uint32_t* source, int sourceWidth, i
                            static_cast<uint32_t>(sourceHeight);
     auto average = [total](uint64_t v) { return static_cast<uint32_t>((v + total / 2) / total); };
     for (int y = 0; y < destHeight; ++y) {
-        std::fill(down.begin(), down.end(), 0);
         for (int t = firstY[y]; t < firstY[y + 1]; ++t) {
             if (tapsY[t].index != acrossRow) sumAcross(tapsY[t].index);
             const uint64_t weight = tapsY[t].weight;
-            for (size_t i = 0; i < down.size(); ++i) down[i] += across[i] * weight;
+            if (t == firstY[y]) {
+                for (size_t i = 0; i < down.size(); ++i) down[i] = across[i] * weight;
+            } else {
+                for (size_t i = 0; i < down.size(); ++i) down[i] += across[i] * weight;
+            }
         }
         uint32_t* row = &out[static_cast<size_t>(y) * destWidth];
         for (int x = 0; x < destWidth; ++x)

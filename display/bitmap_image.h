@@ -83,10 +83,15 @@ public:
     bool DrawPart(platform::CWindowSurface& target, int sourceX, int sourceY, int width,
                   int height) const;
 
-private:
-    // The picture as it lands on a width x height patch (stretched or cut).
+    // The picture as it lands on a width x height patch (stretched or cut),
+    // made into `patch` from scratch; pixels off the bitmap stay black. False
+    // when nothing is loaded or the patch cannot be made; true with an empty
+    // patch when there is nothing to draw (a side not positive or beyond
+    // kMaxDrawSide).
     bool Render(platform::CMemorySurface& patch, int sourceX, int sourceY, int width,
                 int height) const;
+
+private:
 
     bool m_loaded = false;
     int m_width = 0;

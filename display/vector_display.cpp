@@ -212,11 +212,14 @@ void CVectorDisplay::ComposeBackdrop() {
         std::copy_n(m_composedBackdrop.Pixels(), pixels, m_background.Pixels());
         return;
     }
+    // What Draw does with the destination rectangle 0, 0, frame width,
+    // frame height at origin 0, 0, with the stretched patch kept.
     m_backdrop.SetDestRect(0, 0, m_frameWidth, m_frameHeight);
-    m_backdrop.Draw(m_background);
-    m_composedBackdropValid = m_composedBackdrop.Create(m_frameWidth, m_frameHeight);
+    m_composedBackdropValid =
+        m_backdrop.Render(m_composedBackdrop, 0, 0, m_frameWidth, m_frameHeight) &&
+        m_composedBackdrop.IsValid();
     if (m_composedBackdropValid)
-        std::copy_n(m_background.Pixels(), pixels, m_composedBackdrop.Pixels());
+        std::copy_n(m_composedBackdrop.Pixels(), pixels, m_background.Pixels());
 }
 
 BackdropFileStamp StampBackdropFile(const std::string& path) {
