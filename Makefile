@@ -52,7 +52,8 @@ fuzz-build: setup
 	@cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMENFOLD_FUZZ=ON -DLUMENFOLD_TESTS=OFF \
 	    -DLUMENFOLD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	@echo "Building the fuzz targets in $(BUILD_FUZZ) (log: $(BUILD_FUZZ)/build.log)"
+	@cmake --build $(BUILD_FUZZ) -j $(JOBS) > $(BUILD_FUZZ)/build.log 2>&1 || { tail -n 60 $(BUILD_FUZZ)/build.log; echo "The build failed; the whole log is $(BUILD_FUZZ)/build.log"; exit 1; }
 
 # Each fuzz target once over its seed corpus: inputs that once went wrong.
 test-fuzz: fuzz-build

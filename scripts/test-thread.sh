@@ -29,7 +29,12 @@ for t in "${optional[@]}"; do
     targets+=("$t")
   fi
 done
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+echo "Building the ThreadSanitizer build in $build (log: $build/build.log)"
+cmake --build "$build" -j "$jobs" --target "${targets[@]}" > "$build/build.log" 2>&1 || {
+  tail -n 60 "$build/build.log"
+  echo "The build failed; the whole log is $build/build.log"
+  exit 1
+}
 
 labels=$(IFS='|'; echo "${threaded[*]}")
 (cd "$build" && ctest --output-on-failure -j "$jobs" -L "^(${labels})\$")
