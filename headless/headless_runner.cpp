@@ -59,14 +59,13 @@ std::optional<HeadlessKeyPress> ParsePress(const std::string& text) {
     return press;
 }
 
-bool Fail(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return false;
-}
-
 }  // namespace
 
-bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options) {
+bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options, std::string& error) {
+    auto fail = [&error](const std::string& message) {
+        error = message;
+        return false;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--headless") continue;
@@ -74,7 +73,7 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options) {
             options.throttle = false;
             continue;
         }
-        if (i + 1 >= argc) return Fail("Missing value for " + option);
+        if (i + 1 >= argc) return fail("Missing value for " + option);
         const std::string value = argv[++i];
         int64_t number = 0;
         if (option == "--machine") {
@@ -82,32 +81,32 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options) {
         } else if (option == "--romdir") {
             options.romDir = value;
         } else if (option == "--frames") {
-            if (!ParseInteger(value, number) || number < 1) return Fail("Bad frame count: " + value);
+            if (!ParseInteger(value, number) || number < 1) return fail("Bad frame count: " + value);
             options.frames = number;
         } else if (option == "--press") {
             const std::optional<HeadlessKeyPress> press = ParsePress(value);
-            if (!press) return Fail("Bad key press (KEY@FIRST-LAST): " + value);
+            if (!press) return fail("Bad key press (KEY@FIRST-LAST): " + value);
             options.presses.push_back(*press);
         } else if (option == "--capture-at") {
-            if (!ParseInteger(value, number) || number < 1) return Fail("Bad capture frame: " + value);
+            if (!ParseInteger(value, number) || number < 1) return fail("Bad capture frame: " + value);
             options.captures.push_back(number);
         } else if (option == "--quality-lines" || option == "--quality-dots") {
-            if (!ParseInteger(value, number) || number < 0) return Fail("Bad quality: " + value);
+            if (!ParseInteger(value, number) || number < 0) return fail("Bad quality: " + value);
             (option == "--quality-lines" ? options.lineQuality : options.dotQuality) = static_cast<int>(number);
         } else if (option == "--size") {
             int64_t w = 0, h = 0;
             const size_t x = value.find('x');
             if (x == std::string::npos || !ParseInteger(value.substr(0, x), w) ||
                 !ParseInteger(value.substr(x + 1), h) || w < 2 || h < 2 || w > 8192 || h > 8192) {
-                return Fail("Bad size (WxH): " + value);
+                return fail("Bad size (WxH): " + value);
             }
             options.width = static_cast<int>(w);
             options.height = static_cast<int>(h);
         } else {
-            return Fail("Unknown option: " + option);
+            return fail("Unknown option: " + option);
         }
     }
-    if (options.machine.empty()) return Fail("No machine given (--machine NAME)");
+    if (options.machine.empty()) return fail("No machine given (--machine NAME)");
     return true;
 }
 
@@ -143,7 +142,11 @@ double PeakResidentMegabytes() {
 
 int RunHeadless(int argc, char** argv) {
     HeadlessOptions options;
-    if (!ParseHeadlessOptions(argc, argv, options)) return 2;
+    std::string error;
+    if (!ParseHeadlessOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
 
     core::InitProgramDirectory();
     core::LoadAppSettings();

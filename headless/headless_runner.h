@@ -48,7 +48,8 @@ struct HeadlessOptions {
     int height = 768;
 };
 
-// Reads the options of argv[1..]; false after printing the reason on stderr.
-bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options);
+// Reads the options of argv[1..]; false, with the message to print in
+// `error`, when they are not usable.
+bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 int RunHeadless(int argc, char** argv);

@@ -1,19 +1,13 @@
 // The headless runner's options: the input, split at NUL bytes, is the
-// argument list. Parsing either refuses it or gives options a run can use.
+// argument list. Parsing either refuses it with a message or gives options
+// a run can use.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "headless/headless_runner.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The refusals are printed; thousands of them a second say nothing.
-    std::freopen("/dev/null", "w", stderr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> words{"lumenfold-headless"};
@@ -32,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     argv.push_back(nullptr);
 
     HeadlessOptions options;
-    if (!ParseHeadlessOptions(static_cast<int>(words.size()), argv.data(), options)) return 0;
+    std::string error;
+    if (!ParseHeadlessOptions(static_cast<int>(words.size()), argv.data(), options, error)) {
+        if (error.empty()) std::abort();
+        return 0;
+    }
     if (options.machine.empty() || options.frames < 1) std::abort();
     if (options.width < 2 || options.height < 2 || options.width > 8192 || options.height > 8192) std::abort();
     for (const HeadlessKeyPress& press : options.presses) {
