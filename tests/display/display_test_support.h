@@ -3,6 +3,8 @@
 // temporary program directory.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,7 +68,8 @@ public:
     TempProgramDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_path = std::filesystem::temp_directory_path() /
-                 ("lumenfold-display-" + std::string(info->test_suite_name()) + "-" + info->name());
+                 ("lumenfold-display-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
+                  info->name());
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
         m_previous = core::ProgramDirectory();

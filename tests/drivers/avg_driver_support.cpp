@@ -1,6 +1,8 @@
 #include "avg_driver_support.h"
 #include "probe_mailbox.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -46,7 +48,7 @@ const driver_test::ProbeMailbox kMailbox{kProbeCommand, kProbeSliceCycles, kProb
 void AvgDriverTest::SetUp() {
     std::random_device random;
     m_home = std::filesystem::temp_directory_path() /
-             ("lumenfold-avg-" + std::to_string(random()) + "-" + std::to_string(random()));
+             ("lumenfold-avg-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
     std::filesystem::create_directories(m_home);
     core::SetProgramDirectory(m_home.string());
     core::g_appSettings.SetDefaults();

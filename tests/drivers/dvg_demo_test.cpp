@@ -2,6 +2,8 @@
 // (unthrottled, on a small window): their pacing by interrupts, their
 // pictures, and the sounds, lamps and RAM pages they drive from the game's
 // controls.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +34,7 @@ public:
     explicit DemoRun(int index) : m_index(index) {
         std::random_device random;
         m_home = std::filesystem::temp_directory_path() /
-                 ("lumenfold-demo-" + std::to_string(random()) + "-" + std::to_string(random()));
+                 ("lumenfold-demo-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
         std::filesystem::create_directories(m_home);
         core::SetProgramDirectory(m_home.string());
         core::g_appSettings.SetDefaults();

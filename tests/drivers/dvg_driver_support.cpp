@@ -1,6 +1,8 @@
 #include "dvg_driver_support.h"
 #include "probe_mailbox.h"
 
+#include <unistd.h>
+
 #include <random>
 
 #include "core/app_settings.h"
@@ -38,7 +40,7 @@ const driver_test::ProbeMailbox kMailbox{kProbeCommand, kProbeSliceCycles, kProb
 void DvgDriverTest::SetUp() {
     std::random_device random;
     m_home = std::filesystem::temp_directory_path() /
-             ("lumenfold-dvg-" + std::to_string(random()) + "-" + std::to_string(random()));
+             ("lumenfold-dvg-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
     std::filesystem::create_directories(m_home);
     core::SetProgramDirectory(m_home.string());
     core::g_appSettings.SetDefaults();

@@ -1,5 +1,7 @@
 // The headless runner as users run it: the program in a temporary program
 // directory, its options, its messages and its closing line.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -32,7 +34,7 @@ protected:
     void SetUp() override {
         std::random_device random;
         m_home = std::filesystem::temp_directory_path() /
-                 ("lumenfold-headless-" + std::to_string(random()) + std::to_string(random()));
+                 ("lumenfold-headless-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
         std::filesystem::create_directories(m_home);
     }
     void TearDown() override {

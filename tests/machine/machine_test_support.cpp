@@ -1,5 +1,7 @@
 #include "machine_test_support.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <random>
 
@@ -11,7 +13,7 @@ namespace machine_test {
 void ProgramDirTest::SetUp() {
     std::random_device random;
     m_home = std::filesystem::temp_directory_path() /
-             ("lumenfold-machine-" + std::to_string(random()) + "-" + std::to_string(random()));
+             ("lumenfold-machine-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
     std::filesystem::create_directories(m_home);
     core::SetProgramDirectory(m_home.string());
     core::g_appSettings.SetDefaults();

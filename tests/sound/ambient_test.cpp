@@ -1,6 +1,8 @@
 // The cabinet noises through a real player on the headless device.
 #include "sound/ambient.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +24,8 @@ protected:
         core::g_appSettings.SetDefaults();
         core::g_appSettings.sampleRate22k = 1;
         dir = std::filesystem::temp_directory_path() /
-              ("lumenfold-ambient-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("lumenfold-ambient-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         core::SetProgramDirectory(dir.string());
         {

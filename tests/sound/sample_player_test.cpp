@@ -2,6 +2,8 @@
 // produces are pulled and compared with the sample bytes that went in.
 #include "sound/sample_player.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -436,7 +438,7 @@ protected:
     void SetUp() override {
         SamplePlayerTest::SetUp();
         dir = std::filesystem::temp_directory_path() /
-              ("lumenfold-sound-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("lumenfold-sound-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "Sounds");
         core::SetProgramDirectory(dir.string());
