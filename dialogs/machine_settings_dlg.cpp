@@ -202,7 +202,6 @@ QWidget* CMachineSettingsDlg::MakeBackdropControls() {
     m_path->setMinimumWidth(300);
     m_browse = new QPushButton(group);
     m_browse->setAutoDefault(false);
-    m_browse->setToolTip(QStringLiteral("Browse"));
     m_browse->setAccessibleName(QStringLiteral("Browse"));
     m_browse->setIcon(ButtonIcon(kBitmapBrowse));
     m_browse->setIconSize(PictureSize(kBitmapBrowse));

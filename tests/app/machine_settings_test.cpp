@@ -3,6 +3,8 @@
 // through the real frame, host and dialog into the running game.
 #include "frame_fixture.h"
 
+#include "box_answerer.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -11,7 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTimer>
+#include <QTest>
 
 #include <fstream>
 #include <iterator>
@@ -26,28 +28,13 @@ namespace frame_testing {
 namespace {
 
 using dialogs::CMachineSettingsDlg;
+using testing_qt::DialogAnswerer;
 
 constexpr int kLunarLander = 0, kAsteroids = 1, kAsteroidsDeluxe = 2, kBattlezone = 3, kRedBaron = 4,
               kTempest = 5;
 constexpr int kSliderOn = 0, kSliderOff = 1;
 constexpr int kFireSlot = 6;
 constexpr int kAsteroidsFireSound = 0;
-
-// Runs `step` on the first modal window of type T once it is open. The step
-// must close it.
-template <typename T>
-void WhenModalOpens(std::function<void(T&)> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        step(*window);
-    });
-    timer->start();
-}
 
 // The labels (8..1) of the sliders standing at Off.
 std::set<int> OffLabels(const CMachineSettingsDlg& dialog, int bankIndex) {
@@ -286,10 +273,17 @@ TEST_F(MachineSettingsDialogTest, BrowseOffersBitmapsAndPutsTheChosenFullPathInT
     CMachine& machine = Make(kAsteroids);
     CMachineSettingsDlg dialog(machine);
     dialog.show();
-    WhenModalOpens<QFileDialog>([&](QFileDialog& files) {
-        files.setDirectory(QString::fromStdString(folder.string()));
-        files.selectFile(QStringLiteral("Mine.bmp"));
-        static_cast<QDialog&>(files).accept();  // QFileDialog::accept, as its Open button
+    DialogAnswerer<QFileDialog> chooseMine([&](QFileDialog& files) {
+        // The file's full name typed and Enter pressed, as a user does.
+        auto* name = files.findChild<QLineEdit*>("fileNameEdit");
+        if (!name) {
+            ADD_FAILURE() << "the file dialog has no file name field";
+            files.reject();
+            return;
+        }
+        name->setText(QString::fromStdString(chosen.string()));
+        QTest::keyClick(name, Qt::Key_Return);
+        if (files.isVisible()) files.reject();  // not taken: the checks below say so
     });
     dialog.BrowseButton()->click();
     EXPECT_EQ(dialog.PathEdit()->text().toStdString(), chosen.string());
@@ -317,19 +311,15 @@ TEST_F(MachineSettingsFrameTest, TheCommandNeedsAMachine) {
     ShowAndSettle();
     EXPECT_FALSE(Enabled(cmd::kSettingsMachine));
     EXPECT_FALSE(Enabled(cmd::kSettingsMachine, Which::Context));
-    int opened = 0;
-    WhenModalOpens<CMachineSettingsDlg>([&](CMachineSettingsDlg& dialog) {
-        ++opened;
-        dialog.reject();
-    });
+    DialogAnswerer<CMachineSettingsDlg> answer([](CMachineSettingsDlg& dialog) { dialog.reject(); });
     frame.OnCommand(cmd::kSettingsMachine);  // the menu letter posts it even grayed
     Pump();
-    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(answer.Seen(), 0);
     ASSERT_TRUE(frame.LoadMachine(kAsteroids));
     EXPECT_TRUE(Enabled(cmd::kSettingsMachine));
     EXPECT_TRUE(Enabled(cmd::kSettingsMachine, Which::Context));
     frame.OnCommand(cmd::kSettingsMachine);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(answer.Seen(), 1);
 }
 
 TEST_F(MachineSettingsFrameTest, DefaultsThenCancelKeepsTheDefaultsAndWritesThem) {
@@ -339,7 +329,7 @@ TEST_F(MachineSettingsFrameTest, DefaultsThenCancelKeepsTheDefaultsAndWritesThem
     machine.SetKeyCode(kFireSlot, 'Q');
     machine.m_sizeX = 0.5f;
     bool reloaded = false;
-    WhenModalOpens<CMachineSettingsDlg>([&](CMachineSettingsDlg& dialog) {
+    DialogAnswerer<CMachineSettingsDlg> answer([&](CMachineSettingsDlg& dialog) {
         EXPECT_EQ(OffLabels(dialog, 0).size(), 8u);
         EXPECT_EQ(dialog.KeyListLabelled("Fire")->currentText(), "Q");
         dialog.DefaultsButton()->click();
@@ -363,7 +353,7 @@ TEST_F(MachineSettingsFrameTest, OnlyAChangedSelfTestRestartsTheMachine) {
     CTestFrame& frame = FrameWith(kTempest);
     CMachine& machine = *frame.Machine();
     ASSERT_EQ(machine.m_resetRequest, 0);
-    WhenModalOpens<CMachineSettingsDlg>([](CMachineSettingsDlg& dialog) {
+    DialogAnswerer<CMachineSettingsDlg> keepSwitches([](CMachineSettingsDlg& dialog) {
         dialog.SwitchSlider(1, 2)->setValue(kSliderOff);
         dialog.accept();
     });
@@ -372,7 +362,7 @@ TEST_F(MachineSettingsFrameTest, OnlyAChangedSelfTestRestartsTheMachine) {
     EXPECT_EQ(machine.SwitchBank(1), 0x02);
     EXPECT_EQ(FileBytes(m_dir / "Configuration" / "Tempest.cfg").at(1), 0x02) << "OK saves too";
 
-    WhenModalOpens<CMachineSettingsDlg>([](CMachineSettingsDlg& dialog) {
+    DialogAnswerer<CMachineSettingsDlg> turnSelfTestOn([](CMachineSettingsDlg& dialog) {
         dialog.SelfTestBox()->setChecked(true);
         dialog.accept();
     });
@@ -393,7 +383,7 @@ TEST_F(MachineSettingsFrameTest, TheRunningGameAnswersToANewlyAssignedKey) {
     // The run's own cold start (its first reset request) is served before
     // the first slice; only a reset asked for by the dialog may remain.
     ASSERT_TRUE(WaitUntil([&] { return machine.m_totals.slices > 0; }));
-    WhenModalOpens<CMachineSettingsDlg>([](CMachineSettingsDlg& dialog) {
+    DialogAnswerer<CMachineSettingsDlg> assignSpace([](CMachineSettingsDlg& dialog) {
         SelectKey(dialog.KeyListLabelled("Fire"), "SPACEBAR");
         dialog.accept();
     });
