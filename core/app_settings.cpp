@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/data_file.h"
+#include "platform/alert.h"
 
 namespace core {
 namespace {
@@ -38,6 +39,11 @@ constexpr IntField kIntFields[] = {
 constexpr int kPlacementOffset = 0;
 constexpr int kRomPathOffset = 44;
 constexpr int kAmbientFileOffset = 392;
+
+// Set when the file is there but could not be read: it is then never
+// written over, so the user's settings in it survive whatever made it
+// unreadable.
+std::atomic<bool> g_keepSettingsFile{false};
 
 int32_t* PlacementFields(WindowPlacement& p) { return &p.length; }
 const int32_t* PlacementFields(const WindowPlacement& p) { return &p.length; }
@@ -85,15 +91,23 @@ std::array<uint8_t, kAppSettingsSize> DefaultAppSettingsImage() {
 
 void LoadAppSettings() {
     std::array<uint8_t, kAppSettingsSize> image{};
-    if (ReadDataFile(kDir, kFile, image.size(), image.data())) {
+    int error = 0;
+    const DataFileStatus status = ReadDataFileStatus(kDir, kFile, image.size(), image.data(), error);
+    g_keepSettingsFile = status == DataFileStatus::kUnreadable;
+    if (status == DataFileStatus::kRead) {
         g_appSettings.Decode(image);
         return;
     }
     g_appSettings.SetDefaults();
+    if (status == DataFileStatus::kUnreadable) {
+        platform::ShowWarning(UnreadableSettingsText(DataFilePath(kDir, kFile), error));
+        return;
+    }
     SaveAppSettings();
 }
 
 bool SaveAppSettings() {
+    if (g_keepSettingsFile) return false;
     const auto image = g_appSettings.Encode();
     return WriteDataFile(kDir, kFile, image.size(), image.data());
 }

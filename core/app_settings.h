@@ -74,9 +74,12 @@ extern AppSettings g_appSettings;
 // The constant default image of the record.
 std::array<uint8_t, kAppSettingsSize> DefaultAppSettingsImage();
 
-// Reads the file; on any failure takes the defaults and writes them at once.
+// Reads the file. A missing or short file gives the defaults, which are
+// written at once. A file that is there but cannot be read gives the
+// defaults with a warning naming the file and the reason, and is left alone:
+// SaveAppSettings does not write over it for the rest of the run.
 void LoadAppSettings();
-// Writes the record to the file.
+// Writes the record to the file; false when it failed or the file is kept.
 bool SaveAppSettings();
 
 // Copies a string into a fixed zero-terminated field, cutting it to fit.

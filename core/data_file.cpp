@@ -1,5 +1,6 @@
 #include "core/data_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "core/program_dir.h"
@@ -8,13 +9,15 @@
 namespace core {
 namespace {
 
-std::FILE* OpenWithDirectory(const std::string& dir, const std::string& path, const char* mode) {
-    std::FILE* f = std::fopen(path.c_str(), mode);
-    if (!f && !dir.empty()) {
-        MakeDirectories(ResolvePath(dir));
-        f = std::fopen(path.c_str(), mode);
-    }
-    return f;
+bool CreateWithDirectory(const std::string& dir, CAtomicFile& file) {
+    if (file.Create()) return true;
+    if (dir.empty()) return false;
+    MakeDirectories(ResolvePath(NormalizeSlashes(dir)));
+    return file.Create();
+}
+
+void ShowWriteError(const std::string& path) {
+    platform::ShowWarning("Error writing configuration file: " + path);
 }
 
 }  // namespace
@@ -23,33 +26,63 @@ std::string DataFilePath(const std::string& dir, const std::string& name) {
     return ResolvePath(JoinPath(NormalizeSlashes(dir), NormalizeSlashes(name)));
 }
 
-bool ReadDataFile(const std::string& dir, const std::string& name, size_t size, void* buffer) {
+DataFileStatus ReadDataFileStatus(const std::string& dir, const std::string& name, size_t size, void* buffer,
+                                  int& error) {
     const std::string path = DataFilePath(dir, name);
-    std::FILE* f = OpenWithDirectory(dir, path, "rb");
-    if (!f) return false;
+    std::FILE* f = OpenRegularFile(path, error);
+    if (!f && error == ENOENT && !dir.empty()) {
+        MakeDirectories(ResolvePath(NormalizeSlashes(dir)));
+        f = OpenRegularFile(path, error);
+    }
+    if (!f) return error == ENOENT ? DataFileStatus::kMissing : DataFileStatus::kUnreadable;
     const size_t got = std::fread(buffer, 1, size, f);
+    const bool failed = got < size && std::ferror(f);
+    error = failed ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(f);
+    if (failed) return DataFileStatus::kUnreadable;
     if (got < size) {
         platform::ShowWarning("File size mismatch: " + path);
+        return DataFileStatus::kShort;
+    }
+    return DataFileStatus::kRead;
+}
+
+std::string UnreadableFileText(const std::string& path, int error) {
+    return "Can't read file: " + path + " (" + FileErrorText(error) + ")";
+}
+
+std::string UnreadableSettingsText(const std::string& path, int error) {
+    return UnreadableFileText(path, error) + "\n\nThe defaults are used, and the file is not written over.";
+}
+
+bool ReadDataFile(const std::string& dir, const std::string& name, size_t size, void* buffer) {
+    int error = 0;
+    const DataFileStatus status = ReadDataFileStatus(dir, name, size, buffer, error);
+    if (status == DataFileStatus::kUnreadable) platform::ShowWarning(UnreadableFileText(DataFilePath(dir, name), error));
+    return status == DataFileStatus::kRead;
+}
+
+bool PrepareDataFile(const std::string& dir, CAtomicFile& file, size_t size, const void* buffer) {
+    if (!CreateWithDirectory(dir, file)) {
+        platform::ShowWarning("Error creating file: " + file.Path());
+        return false;
+    }
+    if (!file.Write(buffer, size) || !file.Finish()) {
+        ShowWriteError(file.Path());
         return false;
     }
     return true;
 }
 
+bool CommitDataFile(CAtomicFile& file) {
+    if (file.Commit()) return true;
+    ShowWriteError(file.Path());
+    return false;
+}
+
 bool WriteDataFile(const std::string& dir, const std::string& name, size_t size, const void* buffer) {
-    const std::string path = DataFilePath(dir, name);
-    std::FILE* f = OpenWithDirectory(dir, path, "wb");
-    if (!f) {
-        platform::ShowWarning("Error creating file: " + path);
-        return false;
-    }
-    const size_t put = std::fwrite(buffer, 1, size, f);
-    const bool closed = std::fclose(f) == 0;
-    if (put < size || !closed) {
-        platform::ShowWarning("Error writing configuration file: " + path);
-        return false;
-    }
-    return true;
+    CAtomicFile file(DataFilePath(dir, name));
+    return PrepareDataFile(dir, file, size, buffer) && CommitDataFile(file);
 }
 
 }  // namespace core

@@ -9,17 +9,45 @@
 //
 // ReadDataFile: a missing file fails silently; a file shorter than `size`
 // shows "File size mismatch: %s" with the path and fails; extra bytes at the
-// end are ignored. WriteDataFile: "Error creating file: %s" when it cannot be
-// created, "Error writing configuration file: %s" when the write is short.
+// end are ignored. A file that is there but cannot be read (permissions, an
+// I/O error, a FIFO or folder in its place) shows "Can't read file: %s (why)".
+// Only regular files are read, so nothing can block.
+//
+// WriteDataFile writes the whole record to a temporary file beside the
+// final one and renames it over the old file only when it is complete and
+// synced (see core/file_access.h), so a failed or killed write keeps the old
+// file whole. "Error creating file: %s" when the file cannot be created,
+// "Error writing configuration file: %s" when writing, syncing or renaming
+// fails. PrepareDataFile and CommitDataFile are its two halves, for files
+// that must all be complete before any of them replaces its old version.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "core/file_access.h"
+
 namespace core {
 
 bool ReadDataFile(const std::string& dir, const std::string& name, size_t size, void* buffer);
 bool WriteDataFile(const std::string& dir, const std::string& name, size_t size, const void* buffer);
+
+// How a read went, for readers that must tell a missing file from one that
+// is there but unreadable (which must then never be written over). Only the
+// size mismatch is shown; `error` holds the reason of kUnreadable.
+enum class DataFileStatus { kRead, kMissing, kShort, kUnreadable };
+DataFileStatus ReadDataFileStatus(const std::string& dir, const std::string& name, size_t size, void* buffer,
+                                  int& error);
+// "Can't read file: PATH (reason)".
+std::string UnreadableFileText(const std::string& path, int error);
+// The same for a settings file, which is then kept as it is: "...\n\nThe
+// defaults are used, and the file is not written over."
+std::string UnreadableSettingsText(const std::string& path, int error);
+
+// Writes and syncs `file`'s temporary version (creating `dir` when needed);
+// the old file is untouched until CommitDataFile. Both show their messages.
+bool PrepareDataFile(const std::string& dir, CAtomicFile& file, size_t size, const void* buffer);
+bool CommitDataFile(CAtomicFile& file);
 
 // The path the two functions use, as shown in their messages.
 std::string DataFilePath(const std::string& dir, const std::string& name);

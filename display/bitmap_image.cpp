@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/file_access.h"
 #include "core/program_dir.h"
 #include "resources/resources.h"
 
@@ -162,8 +163,7 @@ void CBitmapImage::Release() {
 
 bool CBitmapImage::LoadFile(const std::string& path) {
     Release();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(core::ResolvePath(path).c_str(), "rb"),
-                                               &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(core::OpenRegularFile(core::ResolvePath(path)), &std::fclose);
     if (!file) return false;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
     const long length = std::ftell(file.get());
@@ -439,13 +439,11 @@ bool SaveWindowBitmap(const std::string& path, const platform::CWindowSurface& w
     PutLe32(info + 16, kBiRgb);
     PutLe32(info + 20, static_cast<uint32_t>(image.size()));
 
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(core::ResolvePath(path).c_str(), "wb"),
-                                               &std::fclose);
-    if (!file) return false;
-    bool ok = std::fwrite(header, 1, sizeof header, file.get()) == sizeof header &&
-              std::fwrite(image.data(), 1, image.size(), file.get()) == image.size();
-    ok = (std::fclose(file.release()) == 0) && ok;
-    return ok;
+    // Written beside the final name and renamed when complete, so a full
+    // disk never leaves a half picture under a capture's name.
+    core::CAtomicFile file(core::ResolvePath(path));
+    return file.Create() && file.Write(header, sizeof header) && file.Write(image.data(), image.size()) &&
+           file.Finish() && file.Commit();
 }
 
 }  // namespace display

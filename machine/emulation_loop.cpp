@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/app_settings.h"
+#include "core/file_access.h"
 #include "core/program_dir.h"
 #include "display/avg_interpreter.h"
 #include "display/bitmap_image.h"
@@ -335,10 +336,8 @@ void CMachine::CaptureScreen(platform::CWindowSurface* window) {
         char name[32];
         std::snprintf(name, sizeof name, "Capture%04d.bmp", i);
         const std::string candidate = core::JoinPath(directory, name);
-        if (std::FILE* f = std::fopen(candidate.c_str(), "rb")) {
-            std::fclose(f);
-            continue;
-        }
+        // Anything under the name (even a file that cannot be opened) is taken.
+        if (core::PathExists(candidate)) continue;
         path = candidate;
     }
     if (path.empty()) {

@@ -9,6 +9,7 @@
 
 #include "core/app_settings.h"
 #include "core/data_file.h"
+#include "core/file_access.h"
 #include "core/program_dir.h"
 #include "machine/backdrop_aspect.h"
 #include "machine/dialog_host.h"
@@ -284,8 +285,7 @@ bool CMachine::LoadRomFile(const char* fileName, unsigned size, std::vector<uint
     const std::string romDir = core::NormalizeSlashes(core::g_appSettings.romPath.data());
     const std::string path = core::ResolvePath(core::JoinPath(romDir, fileName));
 
-    std::error_code ec;
-    std::FILE* f = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
+    std::FILE* f = core::OpenRegularFile(path);
     if (!f) {
         platform::ShowWarning("Can't open ROM file: " + path);
         return false;

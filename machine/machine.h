@@ -272,6 +272,10 @@ private:
     int64_t m_anchorMicroseconds = 0;   // host time of emulated time 0 of the anchor
     int64_t m_slicesSinceAnchor = 0;
     bool m_drawNextAtOnce = false;      // the previous frame was dropped
+    // The configuration or palette file is there but could not be read at
+    // the last LoadConfig: SaveConfig leaves it as it is.
+    std::atomic<bool> m_keepConfigFile{false};
+    std::atomic<bool> m_keepPaletteFile{false};
 
     const MachineDescription& m_description;
     std::unique_ptr<uint8_t[]> m_memory;

@@ -81,6 +81,17 @@ Cpu6502Context DecodeContext(const unsigned char* bytes) {
     return c;
 }
 
+// Reads one of the machine's settings files. `keep` becomes true when the
+// file is there but cannot be read (the user is told why); SaveConfig then
+// leaves it alone until a later read succeeds.
+bool ReadSettingsFile(const char* dir, const std::string& name, size_t size, void* buffer, std::atomic<bool>& keep) {
+    int error = 0;
+    const core::DataFileStatus status = core::ReadDataFileStatus(dir, name, size, buffer, error);
+    keep = status == core::DataFileStatus::kUnreadable;
+    if (keep) platform::ShowWarning(core::UnreadableSettingsText(core::DataFilePath(dir, name), error));
+    return status == core::DataFileStatus::kRead;
+}
+
 }  // namespace
 
 // ---- configuration and palette -----------------------------------------------
@@ -88,8 +99,8 @@ Cpu6502Context DecodeContext(const unsigned char* bytes) {
 int CMachine::LoadConfig() {
     const ConfigLayout& layout = m_description.config;
     std::vector<unsigned char> record(layout.recordSize);
-    const bool configRead =
-        core::ReadDataFile(kConfigDir, std::string(m_name) + ".cfg", record.size(), record.data());
+    const bool configRead = ReadSettingsFile(kConfigDir, std::string(m_name) + ".cfg", record.size(),
+                                             record.data(), m_keepConfigFile);
     if (configRead) {
         for (int i = 0; i < layout.switchCount; ++i) m_switches[i] = record[i];
         for (int i = 0; i < layout.keyCount; ++i) m_keys[i] = record[layout.keyOffset + i];
@@ -110,7 +121,7 @@ int CMachine::LoadConfig() {
     unsigned char colours[kPaletteFileSize];
     EncodePalette(m_customPalette.Load(), colours);
     const bool paletteRead =
-        core::ReadDataFile(kPaletteDir, std::string(m_name) + ".pal", sizeof colours, colours);
+        ReadSettingsFile(kPaletteDir, std::string(m_name) + ".pal", sizeof colours, colours, m_keepPaletteFile);
     m_customPalette.Store(DecodePalette(colours));
     return configRead && paletteRead ? 1 : 0;
 }
@@ -132,22 +143,28 @@ int CMachine::SaveConfig() {
     PutInt(tail + kTailOffsetX, block.offsetX);
     PutInt(tail + kTailOffsetY, block.offsetY);
     PutInt(tail + kTailAspectLock, block.aspectLock);
+    // A file that was there but could not be read is kept as it is.
     const bool configWritten =
-        core::WriteDataFile(kConfigDir, std::string(m_name) + ".cfg", record.size(), record.data());
+        !m_keepConfigFile && core::WriteDataFile(kConfigDir, std::string(m_name) + ".cfg", record.size(), record.data());
 
     unsigned char colours[kPaletteFileSize];
     EncodePalette(m_customPalette.Load(), colours);
     const bool paletteWritten =
-        core::WriteDataFile(kPaletteDir, std::string(m_name) + ".pal", sizeof colours, colours);
+        !m_keepPaletteFile && core::WriteDataFile(kPaletteDir, std::string(m_name) + ".pal", sizeof colours, colours);
     return configWritten && paletteWritten ? 1 : 0;
 }
 
 // ---- saved games -----------------------------------------------------------------
 
+// Both halves are written and synced under temporary names first and
+// renamed only when both are complete, so a failure or a crash never leaves
+// a new RAM file beside an old CPU file: the previous saved game stays whole.
 int CMachine::SaveGame() {
     if (!m_memory) return 0;
     const size_t ramSize = static_cast<size_t>(m_description.ramSize);
-    if (!core::WriteDataFile(kSavedGameDir, std::string(m_name) + ".ram", ramSize, m_memory.get())) {
+    core::CAtomicFile ramFile(core::DataFilePath(kSavedGameDir, std::string(m_name) + ".ram"));
+    core::CAtomicFile cpuFile(core::DataFilePath(kSavedGameDir, std::string(m_name) + ".cpu"));
+    if (!core::PrepareDataFile(kSavedGameDir, ramFile, ramSize, m_memory.get())) {
         platform::ShowWarning("Can't save machine RAM data");
         return 0;
     }
@@ -155,7 +172,15 @@ int CMachine::SaveGame() {
     Cpu6502::GetContext(context);
     unsigned char bytes[sizeof(Cpu6502Context)];
     EncodeContext(context, bytes);
-    if (!core::WriteDataFile(kSavedGameDir, std::string(m_name) + ".cpu", sizeof bytes, bytes)) {
+    if (!core::PrepareDataFile(kSavedGameDir, cpuFile, sizeof bytes, bytes)) {
+        platform::ShowWarning("Can't save machine CPU data");
+        return 0;
+    }
+    if (!core::CommitDataFile(ramFile)) {
+        platform::ShowWarning("Can't save machine RAM data");
+        return 0;
+    }
+    if (!core::CommitDataFile(cpuFile)) {
         platform::ShowWarning("Can't save machine CPU data");
         return 0;
     }

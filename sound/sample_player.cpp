@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <new>
 
 #include "core/app_settings.h"
+#include "core/file_access.h"
 #include "core/program_dir.h"
 #include "platform/alert.h"
 #include "resources/resources.h"
@@ -319,9 +321,11 @@ std::unique_ptr<CSamplePlayer::SampleBuffer> CSamplePlayer::BuildFileBuffer(cons
                                                                            bool& failed) const {
     failed = false;
     if (fileName.empty()) return nullptr;
-    std::ifstream file(core::ResolvePath(fileName), std::ios::binary | std::ios::ate);
-    if (!file) return nullptr;
-    const std::streamoff size = file.tellg();
+    // Only a regular file: a FIFO or a device would block the read for ever.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(core::OpenRegularFile(core::ResolvePath(fileName)),
+                                                         &std::fclose);
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
+    const long size = std::ftell(file.get());
     // The file holds the sample and its headers, so one longer than the
     // largest buffer cannot give a sample that fits: it is left unread, like
     // a missing file, rather than read whole only to be refused.
@@ -333,9 +337,8 @@ std::unique_ptr<CSamplePlayer::SampleBuffer> CSamplePlayer::BuildFileBuffer(cons
         platform::ShowWarning("Out of memory");
         std::exit(EXIT_FAILURE);
     }
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(whole.data()), size);
-    whole.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    std::rewind(file.get());
+    whole.resize(std::fread(whole.data(), 1, whole.size(), file.get()));
 
     bool found = false;
     const std::span<const uint8_t> data = FindDataChunk(whole, found);
