@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace core {
@@ -108,7 +109,17 @@ bool CAtomicFile::Create() {
     m_error = 0;
     m_finished = false;
     m_committed = false;
-    m_tempPath = TempPathFor(m_path);
+    // A link is followed, so the file it names is replaced and the link
+    // stays; a folder, FIFO or device under the name is never replaced.
+    char* target = realpath(m_path.c_str(), nullptr);
+    m_target = target ? std::string(target) : m_path;
+    std::free(target);
+    struct stat old {};
+    if (stat(m_target.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) {
+        m_error = kNotRegularFile;
+        return false;
+    }
+    m_tempPath = TempPathFor(m_target);
     m_fd = open(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0) {
         m_error = errno;
@@ -116,8 +127,7 @@ bool CAtomicFile::Create() {
         return false;
     }
     // A replaced file keeps its permissions.
-    struct stat old {};
-    if (stat(m_path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(m_fd, old.st_mode & 07777);
+    if (stat(m_target.c_str(), &old) == 0) fchmod(m_fd, old.st_mode & 07777);
     return true;
 }
 
@@ -149,10 +159,10 @@ bool CAtomicFile::Finish() {
 
 bool CAtomicFile::Commit() {
     if (!m_finished) return false;
-    if (rename(m_tempPath.c_str(), m_path.c_str()) != 0) return Fail();
+    if (rename(m_tempPath.c_str(), m_target.c_str()) != 0) return Fail();
     m_committed = true;
     m_tempPath.clear();
-    SyncFolder(FolderOf(m_path));
+    SyncFolder(FolderOf(m_target));
     return true;
 }
 

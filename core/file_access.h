@@ -47,7 +47,8 @@ public:
     CAtomicFile(const CAtomicFile&) = delete;
     CAtomicFile& operator=(const CAtomicFile&) = delete;
 
-    // Creates the temporary file beside the final one.
+    // Creates the temporary file beside the final one. Fails with
+    // kNotRegularFile when the final name is a folder, FIFO or device.
     bool Create();
     // Appends bytes; false when not all of them could be written.
     bool Write(const void* data, size_t size);
@@ -65,6 +66,7 @@ private:
     bool Fail();
 
     std::string m_path;
+    std::string m_target;  // m_path with links followed
     std::string m_tempPath;
     int m_fd = -1;
     bool m_finished = false;

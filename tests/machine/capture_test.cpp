@@ -1,5 +1,8 @@
 // Screen captures: numbered around existing files, the three messages, and
 // a capture requested from the running loop.
+#include <sys/stat.h>
+
+#include "../core/file_size_limit.h"
 #include "core/app_settings.h"
 #include "machine_test_support.h"
 #include "pacing_machine.h"
@@ -25,6 +28,33 @@ TEST_F(CaptureTest, NextFreeNumberIsUsed) {
     EXPECT_EQ(bmp[1], 'M');
     machine->CaptureScreen(&window);
     EXPECT_TRUE(Exists("Captures/Capture0003.bmp"));
+    DestroyMachine(1, machine);
+}
+
+TEST_F(CaptureTest, AnyNameTakenIsPassedOverWithoutOpeningIt) {
+    CMachine* machine = CreateMachine(1);
+    ASSERT_NE(machine, nullptr);
+    platform::CWindowSurface window(16, 64, 48);
+    std::filesystem::create_directories(Home() / "Captures");
+    ASSERT_EQ(mkfifo(HomePath("Captures/Capture0000.bmp").c_str(), 0644), 0);  // opening it would block
+    std::filesystem::create_directories(Home() / "Captures/Capture0001.bmp");
+    machine->CaptureScreen(&window);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_GT(ReadFile("Captures/Capture0002.bmp").size(), 54u);
+    DestroyMachine(1, machine);
+}
+
+TEST_F(CaptureTest, ACaptureOutOfRoomLeavesNoHalfPicture) {
+    CMachine* machine = CreateMachine(1);
+    ASSERT_NE(machine, nullptr);
+    platform::CWindowSurface window(16, 64, 48);
+    std::filesystem::create_directories(Home() / "Captures");
+    const int result = test_support::RunWithFileSizeLimit(1000, test_support::LimitAction::kWritesFail, [&] {
+        machine->CaptureScreen(&window);
+        return Alerts() == std::vector<std::string>{"Error saving capture file!"};
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(Home() / "Captures"));
     DestroyMachine(1, machine);
 }
 

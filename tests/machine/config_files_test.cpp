@@ -1,6 +1,11 @@
 // The per-machine configuration record and palette file: layouts byte for
 // byte, round trips, and short, exact and long files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "core/data_file.h"
 #include "machine_test_support.h"
@@ -204,6 +209,75 @@ TEST_F(ConfigFilesTest, UnwritableDirectoryReportsBothFiles) {
     EXPECT_EQ(Alerts(), (std::vector<std::string>{"Error creating file: " + HomePath(ConfigFile(2)),
                                                   "Error creating file: " + HomePath(PaletteFile(2))}));
     DestroyMachine(2, machine);
+}
+
+// A configuration or palette file that is there but cannot be read is not
+// missing: the machine runs with its defaults, says why, and neither the
+// first Reset nor any later save (a dialog's OK, the end of a run) writes
+// over it.
+TEST_F(ConfigFilesTest, UnreadableFilesAreKeptAndTheDefaultsUsed) {
+    const std::string kept = "\n\nThe defaults are used, and the file is not written over.";
+    struct Case {
+        const char* label;
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"FIFO", [this](const std::string& f) { ASSERT_EQ(mkfifo(HomePath(f).c_str(), 0644), 0); },
+         "not a regular file"},
+        {"folder", [this](const std::string& f) { std::filesystem::create_directories(Home() / f); },
+         "not a regular file"},
+    };
+    if (geteuid() != 0) {  // permissions do not stop the superuser
+        cases.push_back({"no permission",
+                         [this](const std::string& f) {
+                             WriteFile(f, std::vector<uint8_t>(400, 0x5A));
+                             std::filesystem::permissions(Home() / f, std::filesystem::perms::none);
+                         },
+                         std::strerror(EACCES)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::error_code ec;
+        std::filesystem::remove_all(Home() / "Configuration", ec);
+        std::filesystem::remove_all(Home() / "Palettes", ec);
+        std::filesystem::create_directories(Home() / "Configuration");
+        std::filesystem::create_directories(Home() / "Palettes");
+        c.make(ConfigFile(1));
+        c.make(PaletteFile(1));
+        const auto type = std::filesystem::symlink_status(Home() / ConfigFile(1)).type();
+        ClearAlerts();
+        CMachine* machine = CreateReadyMachine(1);
+        ASSERT_NE(machine, nullptr);
+        EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                                "Can't read file: " + HomePath(ConfigFile(1)) + " (" + c.reason + ")" + kept,
+                                "Can't read file: " + HomePath(PaletteFile(1)) + " (" + c.reason + ")" + kept}));
+        EXPECT_EQ(machine->SwitchBank(0), 0x84);  // the defaults
+        machine->SetSwitchBank(0, 0x11);
+        ClearAlerts();
+        EXPECT_EQ(machine->SaveConfig(), 0);
+        EXPECT_TRUE(Alerts().empty());  // told once, at the read
+        for (const std::string& f : {ConfigFile(1), PaletteFile(1)}) {
+            EXPECT_EQ(std::filesystem::symlink_status(Home() / f).type(), type) << f;
+            if (type == std::filesystem::file_type::regular) {
+                std::filesystem::permissions(Home() / f, std::filesystem::perms::owner_read);
+                EXPECT_EQ(ReadFile(f), std::vector<uint8_t>(400, 0x5A)) << f;
+            }
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Home() / "Configuration"),
+                                std::filesystem::directory_iterator()),
+                  1);  // no temporary file left
+
+        // Readable again: the next Reset reads it, and saving works as usual.
+        std::filesystem::remove_all(Home() / ConfigFile(1), ec);
+        std::filesystem::remove_all(Home() / PaletteFile(1), ec);
+        ClearAlerts();
+        EXPECT_EQ(machine->Reset(), 1);
+        EXPECT_TRUE(Alerts().empty());
+        EXPECT_EQ(ReadFile(ConfigFile(1)).size(), 304u);
+        EXPECT_EQ(ReadFile(PaletteFile(1)).size(), 64u);
+        EXPECT_EQ(machine->SaveConfig(), 1);
+    }
 }
 
 TEST_F(ConfigFilesTest, BackdropAspectFollowsTheBitmap) {

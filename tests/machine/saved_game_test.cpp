@@ -1,7 +1,10 @@
 // Saved games: file sizes per machine, round trips, and restores that must
 // leave the game untouched when a file is missing or short.
+#include <sys/stat.h>
+
 #include <cstring>
 
+#include "../core/file_size_limit.h"
 #include "machine_test_support.h"
 
 namespace machine_test {
@@ -138,6 +141,74 @@ TEST_F(SavedGameTest, UnwritableSaveDirectoryReportsTheRamFile) {
     EXPECT_EQ(machine->SaveGame(), 0);
     EXPECT_EQ(Alerts(), (std::vector<std::string>{"Error creating file: " + HomePath(RamFile(0)),
                                                   "Can't save machine RAM data"}));
+}
+
+// A save that fails, however it fails, leaves the previous saved game as it
+// was: both files are written in full under temporary names first, and
+// renamed only when both are complete.
+TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousGameWhole) {
+    using test_support::LimitAction;
+    CMachine* machine = CreateReadyMachine(1);
+    ASSERT_NE(machine, nullptr);
+    FillRam(machine, 1024, 0x01);
+    Cpu6502::SetContext(SampleRegisters());
+    ASSERT_EQ(machine->SaveGame(), 1);
+    const std::vector<uint8_t> oldRam = ReadFile(RamFile(1));
+    const std::vector<uint8_t> oldCpu = ReadFile(CpuFile(1));
+    const auto savedGameNames = [this] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(Home() / "Saved Games")) {
+            names.push_back(e.path().filename());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> pair = {"Asteroids.cpu", "Asteroids.ram"};
+    ASSERT_EQ(savedGameNames(), pair);
+
+    // Out of room in the middle of the RAM file: reported, nothing replaced.
+    const int failed = test_support::RunWithFileSizeLimit(100, LimitAction::kWritesFail, [&] {
+        ClearAlerts();
+        FillRam(machine, 1024, 0x02);
+        return machine->SaveGame() == 1 ||
+               Alerts() != std::vector<std::string>{"Error writing configuration file: " + HomePath(RamFile(1)),
+                                                    "Can't save machine RAM data"};
+    });
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(ReadFile(RamFile(1)), oldRam);
+    EXPECT_EQ(ReadFile(CpuFile(1)), oldCpu);
+    EXPECT_EQ(savedGameNames(), pair);
+
+    // Killed in the middle of the write.
+    const int killed = test_support::RunWithFileSizeLimit(100, LimitAction::kKilled, [&] {
+        FillRam(machine, 1024, 0x03);
+        return machine->SaveGame() == 1;
+    });
+    EXPECT_EQ(killed, -SIGXFSZ);
+    EXPECT_EQ(ReadFile(RamFile(1)), oldRam);
+    EXPECT_EQ(ReadFile(CpuFile(1)), oldCpu);
+
+    // The CPU file cannot be written (a folder in its place) after the RAM
+    // file was: the old RAM file stays, not a new one beside an old CPU file.
+    std::filesystem::remove(Home() / CpuFile(1));
+    std::filesystem::create_directories(Home() / CpuFile(1));
+    ClearAlerts();
+    FillRam(machine, 1024, 0x04);
+    EXPECT_EQ(machine->SaveGame(), 0);
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"Error creating file: " + HomePath(CpuFile(1)),
+                                                  "Can't save machine CPU data"}));
+    EXPECT_EQ(ReadFile(RamFile(1)), oldRam);
+}
+
+TEST_F(SavedGameTest, AFifoInPlaceOfTheRamFileIsRefusedAtOnce) {
+    CMachine* machine = CreateReadyMachine(1);
+    ASSERT_NE(machine, nullptr);
+    std::filesystem::create_directories(Home() / "Saved Games");
+    ASSERT_EQ(mkfifo(HomePath(RamFile(1)).c_str(), 0644), 0);
+    WriteFile(CpuFile(1), std::vector<uint8_t>(20, 0));
+    EXPECT_EQ(machine->RestoreGame(), 0);
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"Can't read file: " + HomePath(RamFile(1)) + " (not a regular file)",
+                                                  "Can't load machine RAM data"}));
 }
 
 }  // namespace
