@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 
 #include "app/command_line.h"
+#include "app/frame_geometry.h"
 #include "app/main_frame.h"
 #include "core/app_settings.h"
 #include "core/program_dir.h"
@@ -64,6 +67,19 @@ bool ChooseProgramDirectory(const char* argv0) {
     return false;
 }
 
+// A saved window placement the user can still reach on today's screens. An
+// empty rectangle (no placement saved yet) is always fine.
+bool PlacementIsOnAScreen(const core::WindowPlacement& p) {
+    if (p.normalLeft == 0 && p.normalTop == 0 && p.normalRight == 0 && p.normalBottom == 0) return true;
+    std::vector<IntRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        screens.push_back(IntRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    }
+    if (screens.empty()) return true;  // nothing to judge by
+    return WindowIsOnAScreen(IntRect{p.normalLeft, p.normalTop, p.normalRight, p.normalBottom}, screens);
+}
+
 }  // namespace
 
 void CEmulatorApp::PrepareSettings(std::vector<const char*>& arguments, const char* argv0,
@@ -73,7 +89,7 @@ void CEmulatorApp::PrepareSettings(std::vector<const char*>& arguments, const ch
     // Before the settings are read, so that a damaged or unwritable settings
     // file is reported in a message box, not on a terminal nobody watches.
     platform::SetAlertSink(&alerts);
-    core::LoadAppSettings();
+    core::LoadAppSettings(&PlacementIsOnAScreen);
     if (!romPath.empty()) {
         core::CopyToField(core::g_appSettings.romPath, romPath.c_str());
     } else if (installed && core::g_appSettings.romPath[0] == 0) {

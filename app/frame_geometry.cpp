@@ -1,6 +1,7 @@
 #include "app/frame_geometry.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace app {
 
@@ -113,6 +114,17 @@ IntRect CorrectSizingRect(SizingEdge edge, IntRect rect, float aspect, bool show
         break;
     }
     return rect;
+}
+
+bool WindowIsOnAScreen(const IntRect& window, const std::vector<IntRect>& screens) {
+    for (const IntRect& screen : screens) {
+        const int64_t left = std::max<int64_t>(window.left, screen.left);
+        const int64_t right = std::min<int64_t>(window.right, screen.right);
+        const int64_t top = std::max<int64_t>(window.top, screen.top);
+        const int64_t bottom = std::min<int64_t>(window.bottom, screen.bottom);
+        if (right - left >= kMinimumVisible && bottom - top >= kMinimumVisible) return true;
+    }
+    return false;
 }
 
 }  // namespace app

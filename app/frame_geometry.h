@@ -14,6 +14,8 @@
 //   view keeps its ratio; which side follows depends on the edge dragged.
 #pragma once
 
+#include <vector>
+
 namespace app {
 
 constexpr int kPanelWidth = 40;
@@ -59,5 +61,14 @@ enum class SizingEdge { Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft,
 // is the border allowance.
 IntRect CorrectSizingRect(SizingEdge edge, IntRect rect, float aspect, bool showPanel,
                           int borderWidth, int borderHeight);
+
+// The least of a saved window that must lie on a screen for the user to
+// reach it: an icon's square.
+constexpr int kMinimumVisible = 32;
+
+// True when at least kMinimumVisible x kMinimumVisible pixels of the window
+// rectangle lie on one of the screens (their geometry in desktop
+// coordinates). The rectangle may hold any values; nothing overflows.
+bool WindowIsOnAScreen(const IntRect& window, const std::vector<IntRect>& screens);
 
 }  // namespace app

@@ -11,6 +11,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace core {
 
@@ -74,11 +77,24 @@ extern AppSettings g_appSettings;
 // The constant default image of the record.
 std::array<uint8_t, kAppSettingsSize> DefaultAppSettingsImage();
 
+// Whether a window placement is on one of the screens; given by the
+// windowed program, which knows its screens.
+using PlacementCheck = std::function<bool(const WindowPlacement&)>;
+
+// Checks every field against the values the dialogs, menus and command line
+// can give it (placement: the record's own fields, a sane rectangle, and
+// `onScreen` when given). A field out of range takes its default. Returns
+// the names of the fields reset, in file order.
+std::vector<std::string> ValidateAppSettings(AppSettings& settings, const PlacementCheck& onScreen = {});
+
 // Reads the file. A missing or short file gives the defaults, which are
 // written at once. A file that is there but cannot be read gives the
 // defaults with a warning naming the file and the reason, and is left alone:
-// SaveAppSettings does not write over it for the rest of the run.
-void LoadAppSettings();
+// SaveAppSettings does not write over it for the rest of the run. The
+// values of a file read are validated; when some were out of range, one
+// warning names them all ("Settings out of range in PATH take their
+// defaults:\n\nframeSkip, trippySpeed").
+void LoadAppSettings(const PlacementCheck& onScreen = {});
 // Writes the record to the file; false when it failed or the file is kept.
 bool SaveAppSettings();
 

@@ -1,5 +1,6 @@
 #include "display/trippy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/app_settings.h"
@@ -58,7 +59,9 @@ void TrippyRotate(CVectorDisplay& display, TrippyState& state) {
         RotatePoint(angle, v->x1, v->y1);
     }
 
-    const int speed = settings.trippySpeed.load();
+    // The settings are checked when read; held to the dialog's range here
+    // too, so no value can overflow the angle or the velocity's conversion.
+    const int speed = std::clamp<int>(settings.trippySpeed.load(), 0, kMaxTrippySpeed);
     switch (settings.trippyDirection.load()) {
         case kCounterClockwise:
             state.trippyAngle -= speed;

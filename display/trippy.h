@@ -20,6 +20,7 @@ namespace display {
 
 constexpr int kTrigTableSize = 1024;
 constexpr float kTrigStep = 0.0061328125f;  // 6.28 / 1024
+constexpr int kMaxTrippySpeed = 10;         // the Vadoda! dialog's fastest
 
 const std::array<float, kTrigTableSize>& SineTable();
 const std::array<float, kTrigTableSize>& CosineTable();

@@ -242,7 +242,8 @@ bool CMachine::HostIsLate() {
 
 void CMachine::FramePacingStep() {
     if (!m_display) return;
-    const int threshold = core::g_appSettings.frameSkip + m_description.run.frameSkipExtra;
+    // Wide enough that no frame skip value can overflow the sum.
+    const int64_t threshold = int64_t{core::g_appSettings.frameSkip} + m_description.run.frameSkipExtra;
     if (m_skipCount < threshold) {
         ++m_skipCount;
         m_totals.framesSkipped.fetch_add(1);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "app/frame_geometry.h"
 
 namespace {
@@ -112,6 +115,30 @@ TEST(FrameGeometry, SizingCorrection) {
     // Left edge: the top moves.
     EXPECT_EQ(CorrectSizingRect(SizingEdge::TopLeft, dragged, r, true, 8, 60),
               (IntRect{100, 580 - 480 - 60 + 30, 708, 580}));
+}
+
+TEST(FrameGeometry, AWindowIsOnAScreenWhenAnIconsSquareOfItIs) {
+    const std::vector<IntRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    struct Case {
+        IntRect window;
+        bool onScreen;
+    };
+    const Case cases[] = {
+        {{100, 100, 900, 700}, true},
+        {{2000, 100, 2800, 700}, true},                       // on the second screen
+        {{1900, 100, 1940, 200}, false},                      // 20 + 20 pixels on two screens: neither is enough
+        {{1888, 1048, 2700, 1800}, true},                     // just 32 x 32 in the corner
+        {{1889, 1049, 2700, 1800}, false},
+        {{-800, -600, 31, 400}, false},
+        {{3200, 0, 4000, 600}, false},                        // right of everything
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, true}, // no overflow: it covers the screens
+        {{INT32_MAX - 10, 0, INT32_MAX, 600}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowIsOnAScreen(c.window, screens), c.onScreen)
+            << c.window.left << "," << c.window.top << "," << c.window.right << "," << c.window.bottom;
+    }
+    EXPECT_FALSE(WindowIsOnAScreen(IntRect{0, 0, 800, 600}, {}));
 }
 
 }  // namespace

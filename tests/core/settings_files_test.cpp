@@ -113,8 +113,12 @@ TEST_F(SettingsFilesTest, ShortExactAndLongFiles) {
     for (const Case& c : {Case{10, false}, Case{687, false}, Case{688, true}, Case{700, true}}) {
         SCOPED_TRACE(c.size);
         m_alerts.Clear();
-        std::vector<uint8_t> bytes(c.size, 0);
-        if (c.size > 331) core::PutLe32(&bytes[328], 7);  // frameSkip
+        // The defaults with sound off and frame skip 7, cut or lengthened.
+        const auto defaults = core::DefaultAppSettingsImage();
+        std::vector<uint8_t> bytes(defaults.begin(), defaults.end());
+        core::PutLe32(&bytes[328], 7);  // frameSkip
+        core::PutLe32(&bytes[360], 0);  // soundOn
+        bytes.resize(c.size, 0);
         Write("Configuration/Lumenfold.cfg", bytes);
         core::g_appSettings.frameSkip = 3;
         core::LoadAppSettings();
@@ -137,6 +141,7 @@ TEST_F(SettingsFilesTest, SavedSettingsLoadBack) {
     core::g_appSettings.soundOn = 0;
     core::g_appSettings.fullScreen = 1;
     core::g_appSettings.placement.normalRight = 800;
+    core::g_appSettings.placement.normalBottom = 600;
     core::CopyToField(core::g_appSettings.romPath, "roms\\");
     ASSERT_TRUE(core::SaveAppSettings());
     core::g_appSettings.SetDefaults();
@@ -144,6 +149,7 @@ TEST_F(SettingsFilesTest, SavedSettingsLoadBack) {
     EXPECT_EQ(core::g_appSettings.soundOn, 0);
     EXPECT_EQ(core::g_appSettings.fullScreen, 1);
     EXPECT_EQ(core::g_appSettings.placement.normalRight, 800);
+    EXPECT_EQ(core::g_appSettings.placement.normalBottom, 600);
     EXPECT_STREQ(core::g_appSettings.romPath.data(), "roms\\");
 }
 
@@ -187,3 +193,148 @@ TEST_F(SettingsFilesTest, EmptyDirectoryMeansTheProgramDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ranges the dialogs, menus and command line give each field, written
+// out again here so that a wrong range in the program is caught.
+struct FieldRange {
+    const char* name;
+    int offset;
+    int32_t min;
+    int32_t max;
+};
+const FieldRange kRanges[] = {
+    {"threadPriority", 308, 0, 2},    {"vectorQuality", 312, 0, 3},     {"dotQuality", 316, 0, 4},
+    {"blitQuality", 320, 0, 1},       {"dotGlowRadius", 324, 1, 20},    {"frameSkip", 328, 0, 10},
+    {"showSplash", 332, 0, 1},        {"escapeExits", 336, 0, 1},       {"confirmExits", 340, 0, 1},
+    {"fullScreen", 344, 0, 1},        {"speedRegulation", 348, 0, 1},   {"pauseOnFocusLoss", 352, 0, 1},
+    {"showPanel", 356, 0, 1},         {"soundOn", 360, 0, 1},           {"gameSounds", 364, 0, 1},
+    {"powerSounds", 368, 0, 1},       {"panelSounds", 372, 0, 1},       {"coilNoise", 376, 0, 1},
+    {"coilNoiseLevel", 380, 128, 255}, {"supplyNoise", 384, 0, 1},      {"supplyNoiseLevel", 388, 128, 255},
+    {"ambientSound", 656, 0, 1},      {"ambientLevel", 660, 128, 255},  {"sampleRate22k", 664, 0, 1},
+    {"trippyMode", 668, 0, 1},        {"trippySpeed", 672, 0, 10},      {"trippyDirection", 676, 0, 2},
+    {"showMenuBar", 680, 0, 1},       {"autoHidePointer", 684, 0, 1},
+};
+
+std::string OutOfRangeText(const std::string& path, const std::string& names) {
+    return "Settings out of range in " + path + " take their defaults:\n\n" + names;
+}
+
+}  // namespace
+
+TEST_F(SettingsFilesTest, EveryFieldOutOfRangeTakesItsDefaultAndIsNamed) {
+    const auto defaults = core::DefaultAppSettingsImage();
+    for (const FieldRange& r : kRanges) {
+        SCOPED_TRACE(r.name);
+        const uint32_t fallback = core::GetLe32(&defaults[r.offset]);
+        struct Value {
+            int64_t value;
+            bool inRange;
+        };
+        const Value values[] = {{r.min, true},     {r.max, true},      {int64_t{r.min} - 1, false},
+                                {int64_t{r.max} + 1, false}, {INT32_MIN, false}, {INT32_MAX, false}};
+        for (const Value& v : values) {
+            SCOPED_TRACE(v.value);
+            std::vector<uint8_t> bytes(defaults.begin(), defaults.end());
+            core::PutLe32(&bytes[r.offset], static_cast<uint32_t>(v.value));
+            Write("Configuration/Lumenfold.cfg", bytes);
+            m_alerts.Clear();
+            core::LoadAppSettings();
+            const auto image = core::g_appSettings.Encode();
+            EXPECT_EQ(core::GetLe32(&image[r.offset]), v.inRange ? static_cast<uint32_t>(v.value) : fallback);
+            if (v.inRange) {
+                EXPECT_TRUE(m_alerts.Texts().empty());
+            } else {
+                EXPECT_EQ(m_alerts.Texts(),
+                          std::vector<std::string>{OutOfRangeText(Path("Configuration/Lumenfold.cfg"), r.name)});
+            }
+        }
+    }
+}
+
+TEST_F(SettingsFilesTest, SeveralFieldsOutOfRangeAreToldOnceAndTheRestKept) {
+    // The report's own case: a frame skip of two thousand million and a
+    // Vadoda! speed that would overflow the angle.
+    auto image = core::DefaultAppSettingsImage();
+    std::vector<uint8_t> bytes(image.begin(), image.end());
+    core::PutLe32(&bytes[328], 0x7FFFFFF0u);  // frameSkip
+    core::PutLe32(&bytes[672], 0x40000000u);  // trippySpeed
+    core::PutLe32(&bytes[0], 0);              // placement length
+    core::PutLe32(&bytes[360], 0);            // soundOn, in range
+    Write("Configuration/Lumenfold.cfg", bytes);
+    core::LoadAppSettings();
+    EXPECT_EQ(m_alerts.Texts(), std::vector<std::string>{OutOfRangeText(Path("Configuration/Lumenfold.cfg"),
+                                                                         "placement, frameSkip, trippySpeed")});
+    EXPECT_EQ(core::g_appSettings.frameSkip, 0);
+    EXPECT_EQ(core::g_appSettings.trippySpeed, 5);
+    EXPECT_EQ(core::g_appSettings.placement.length, 44);
+    EXPECT_EQ(core::g_appSettings.soundOn, 0);
+    // The file is corrected when the settings are next saved, not before.
+    EXPECT_EQ(Read("Configuration/Lumenfold.cfg"), bytes);
+    ASSERT_TRUE(core::SaveAppSettings());
+    m_alerts.Clear();
+    core::LoadAppSettings();
+    EXPECT_TRUE(m_alerts.Texts().empty());
+}
+
+TEST_F(SettingsFilesTest, WindowPlacementMustBeAWindowOnAScreen) {
+    struct Case {
+        const char* label;
+        core::WindowPlacement placement;
+        bool onScreen;  // what the screen check says
+        bool kept;
+    };
+    auto Rect = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+        core::WindowPlacement p;
+        p.normalLeft = l;
+        p.normalTop = t;
+        p.normalRight = r;
+        p.normalBottom = b;
+        return p;
+    };
+    auto With = [](core::WindowPlacement p, int32_t length, int32_t flags, int32_t show) {
+        p.length = length;
+        p.flags = flags;
+        p.showCmd = show;
+        return p;
+    };
+    const Case cases[] = {
+        {"never placed", Rect(0, 0, 0, 0), true, true},
+        {"a window", Rect(100, 50, 900, 650), true, true},
+        {"minimised", With(Rect(100, 50, 900, 650), 44, 1, 2), true, true},
+        {"off every screen", Rect(5000, 5000, 5800, 5600), false, false},
+        {"wrong length", With(Rect(100, 50, 900, 650), 40, 1, 1), true, false},
+        {"unknown flags", With(Rect(100, 50, 900, 650), 44, 8, 1), true, false},
+        {"unknown show command", With(Rect(100, 50, 900, 650), 44, 1, 12), true, false},
+        {"negative show command", With(Rect(100, 50, 900, 650), 44, 1, -1), true, false},
+        {"no height", Rect(0, 0, 800, 0), true, false},
+        {"inside out", Rect(900, 650, 100, 50), true, false},
+        {"width overflows", Rect(INT32_MIN, 0, INT32_MAX, 600), true, false},
+        {"far away", Rect(2000000000, 0, 2000000800, 600), true, false},
+        {"huge", Rect(-30000, -30000, 30000, 30000), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        core::g_appSettings.SetDefaults();
+        core::g_appSettings.placement = c.placement;
+        const auto image = core::g_appSettings.Encode();
+        Write("Configuration/Lumenfold.cfg", std::vector<uint8_t>(image.begin(), image.end()));
+        m_alerts.Clear();
+        bool asked = false;
+        core::LoadAppSettings([&](const core::WindowPlacement&) {
+            asked = true;
+            return c.onScreen;
+        });
+        const core::WindowPlacement& p = core::g_appSettings.placement;
+        const core::WindowPlacement expected = c.kept ? c.placement : core::WindowPlacement{};
+        EXPECT_EQ(p.length, expected.length);
+        EXPECT_EQ(p.flags, expected.flags);
+        EXPECT_EQ(p.showCmd, expected.showCmd);
+        EXPECT_EQ(p.normalLeft, expected.normalLeft);
+        EXPECT_EQ(p.normalRight, expected.normalRight);
+        EXPECT_EQ(p.normalBottom, expected.normalBottom);
+        EXPECT_EQ(m_alerts.Texts().size(), c.kept ? 0u : 1u);
+        EXPECT_TRUE(asked || !c.kept);
+    }
+}

@@ -142,3 +142,28 @@ TEST_F(TrippyTest, RandomModeWalksTheSpeedWithinItsLimits) {
     EXPECT_GT(turns, 600);
     EXPECT_LT(turns, 1400);
 }
+
+TEST_F(TrippyTest, SpeedsBeyondTheDialogsRangeTurnAtItsFastest) {
+    // A speed the dialog cannot set turns as fast as speed 10 and never
+    // carries the angle or the velocity out of range.
+    struct Case {
+        int32_t speed;
+        int direction;
+    };
+    for (const Case c : {Case{INT32_MAX, 0}, Case{INT32_MAX, 1}, Case{INT32_MAX, 2}, Case{INT32_MIN, 0}}) {
+        SCOPED_TRACE(c.speed);
+        core::g_appSettings.trippySpeed = c.speed;
+        core::g_appSettings.trippyDirection = c.direction;
+        state = TrippyState{};
+        for (int frame = 0; frame < 50; ++frame) {
+            Generate({{10, 20, 30, 40, 5}});
+            TrippyRotate(d, state);
+            ASSERT_GE(state.trippyAngle, 0);
+            ASSERT_LT(state.trippyAngle, kTrigTableSize);
+            ASSERT_LE(std::fabs(state.trippyVelocity), 10.0f);
+        }
+        if (c.direction == 0) {
+            EXPECT_EQ(state.trippyAngle, c.speed > 0 ? 500 : 0);  // 50 frames of 10, or of 0
+        }
+    }
+}
