@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,11 @@
 namespace {
 
 constexpr double kInterruptsPerSecond = 250.0;
+// A run ends with an error when this much emulated time passes without a
+// drawn frame: the program never starts its vector generator (ROM images
+// of the right size but the wrong content) or has stopped starting it.
+constexpr int kNoFrameLimitSeconds = 10;
+constexpr int kWatchMilliseconds = 2;
 
 bool ParseInteger(const std::string& text, int64_t& value) {
     if (text.empty()) return false;
@@ -189,8 +195,11 @@ int RunHeadless(int argc, char** argv) {
     const std::vector<HeadlessKeyPress> presses = options.presses;
     const std::vector<int64_t> captures = options.captures;
     const int64_t frameCount = options.frames;
+    // The emulated time of the last drawn frame, in interrupts.
+    auto lastFrameSlice = std::make_shared<std::atomic<int64_t>>(0);
     ApplyKeys(presses, 1);
-    machine->SetFrameObserver([machine, presses, captures, frameCount](int64_t frame) {
+    machine->SetFrameObserver([machine, presses, captures, frameCount, lastFrameSlice](int64_t frame) {
+        lastFrameSlice->store(machine->m_totals.slices.load());
         ApplyKeys(presses, frame + 1);
         for (int64_t c : captures) {
             if (c == frame) {
@@ -202,10 +211,16 @@ int RunHeadless(int argc, char** argv) {
     });
 
     const auto start = std::chrono::steady_clock::now();
+    const int64_t noFrameLimit = static_cast<int64_t>(kNoFrameLimitSeconds * kInterruptsPerSecond);
+    bool stalled = false;
     {
         CEmulationThread thread;
         thread.Start(*machine);
-        while (!thread.Wait(1000)) {
+        while (!thread.Wait(kWatchMilliseconds)) {
+            if (!stalled && machine->m_totals.slices.load() - lastFrameSlice->load() >= noFrameLimit) {
+                stalled = true;
+                machine->m_running = 0;
+            }
         }
     }
     const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -216,9 +231,10 @@ int RunHeadless(int argc, char** argv) {
     DestroyMachine(index, machine);
     sound::g_samplePlayer.ReleaseAll();
 
+    if (stalled) std::fprintf(stderr, "no frame drawn after %d emulated seconds\n", kNoFrameLimitSeconds);
     std::printf("frames=%lld emulated_s=%.3f host_s=%.3f speed=%.0f%% rss_mb=%.1f cpu_mhz=%.3f\n",
                 static_cast<long long>(frames), emulatedSeconds, hostSeconds,
                 hostSeconds > 0 ? emulatedSeconds / hostSeconds * 100.0 : 0.0, PeakResidentMegabytes(),
                 cpuMegahertz);
-    return 0;
+    return stalled ? 1 : 0;
 }

@@ -20,7 +20,10 @@
 // with emulated seconds = interrupts run / 250, speed = emulated over host
 // seconds in percent, and the peak resident memory in MB. Errors (bad
 // options, an unknown machine, a missing ROM file) print the program's own
-// message and give a non-zero result.
+// message and give a non-zero result. Every run is bounded by emulated time
+// too: when 10 emulated seconds pass without a drawn frame (a program that
+// never starts its vector generator), the run ends with "no frame drawn
+// after 10 emulated seconds" and the result 1.
 #pragma once
 
 #include <cstdint>

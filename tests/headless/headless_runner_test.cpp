@@ -307,4 +307,32 @@ TEST_F(HeadlessRunnerTest, VadodaModeTurnsAnAnalogMachine) {
     }
 }
 
+// ROM images of the right size but the wrong content (all NOP): the program
+// never starts its vector generator, and the run still ends, bounded by
+// emulated time, on every machine.
+TEST_F(HeadlessRunnerTest, ARunWithoutFramesEndsAfterTenEmulatedSeconds) {
+    for (int index = 0; index < kMachineCount; ++index) {
+        const MachineDescription* d = GetMachineDescription(index);
+        SCOPED_TRACE(d->name);
+        const std::filesystem::path roms = m_home / "nops";
+        std::filesystem::create_directories(roms);
+        for (const RomImage* rom = d->romList; rom->fileName; ++rom) {
+            const std::string nops(rom->size, static_cast<char>(0xEA));
+            std::ofstream(roms / rom->fileName, std::ios::binary)
+                .write(nops.data(), static_cast<std::streamsize>(nops.size()));
+        }
+        const Result r = Run("--headless --machine '" + std::string(d->name) + "' --romdir '" + roms.string() +
+                             "' --frames 5 --no-throttle");
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("no frame drawn after 10 emulated seconds\n"), std::string::npos) << r.output;
+        double emulated = -1;
+        const size_t at = r.output.find("emulated_s=");
+        ASSERT_NE(at, std::string::npos) << r.output;
+        ASSERT_EQ(std::sscanf(r.output.c_str() + at, "emulated_s=%lf", &emulated), 1);
+        EXPECT_GE(emulated, 10.0);
+        EXPECT_LT(emulated, 20.0);
+        std::filesystem::remove_all(roms);
+    }
+}
+
 }  // namespace
