@@ -29,12 +29,15 @@ std::string DataFilePath(const std::string& dir, const std::string& name) {
 DataFileStatus ReadDataFileStatus(const std::string& dir, const std::string& name, size_t size, void* buffer,
                                   int& error) {
     const std::string path = DataFilePath(dir, name);
+    // No such file, or no such folder (a file where the folder should be):
+    // the file is missing, and writing it will tell what is in the way.
+    const auto missing = [&error] { return error == ENOENT || error == ENOTDIR; };
     std::FILE* f = OpenRegularFile(path, error);
-    if (!f && error == ENOENT && !dir.empty()) {
+    if (!f && missing() && !dir.empty()) {
         MakeDirectories(ResolvePath(NormalizeSlashes(dir)));
         f = OpenRegularFile(path, error);
     }
-    if (!f) return error == ENOENT ? DataFileStatus::kMissing : DataFileStatus::kUnreadable;
+    if (!f) return missing() ? DataFileStatus::kMissing : DataFileStatus::kUnreadable;
     const size_t got = std::fread(buffer, 1, size, f);
     const bool failed = got < size && std::ferror(f);
     error = failed ? (errno != 0 ? errno : EIO) : 0;

@@ -193,6 +193,7 @@ TEST_F(FileAccessTest, ReadDataFileTellsMissingShortAndUnreadableApart) {
     const Case cases[] = {
         {"whole.cfg", core::DataFileStatus::kRead, 0},
         {"none.cfg", core::DataFileStatus::kMissing, ENOENT},
+        {"whole.cfg/inside.cfg", core::DataFileStatus::kMissing, ENOTDIR},
         {"short.cfg", core::DataFileStatus::kShort, 0},
         {"fifo.cfg", core::DataFileStatus::kUnreadable, core::kNotRegularFile},
         {"folder.cfg", core::DataFileStatus::kUnreadable, core::kNotRegularFile},
