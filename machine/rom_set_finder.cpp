@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 
+#include "core/file_access.h"
 #include "core/program_dir.h"
 #include "core/sha1.h"
 #include "machine/rom_archive.h"
@@ -62,7 +63,7 @@ std::string JoinTexts(const std::vector<std::string>& texts, const char* separat
 
 // Reads a whole loose file of at most `limit` bytes; false when it cannot.
 bool ReadLooseFile(const std::string& path, size_t size, std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = core::OpenRegularFile(path);  // never blocks on a FIFO put in its place
     if (!f) return false;
     bytes.assign(size + 1, 0);
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);

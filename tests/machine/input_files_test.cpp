@@ -34,6 +34,19 @@ TEST_F(InputFilesTest, AFifoRomImageIsRefusedWithTheOpenMessage) {
     DestroyMachine(1, machine);
 }
 
+TEST_F(InputFilesTest, FifosAmongTheRomFilesArePassedOverWhenTheSetIsSearched) {
+    WriteRomSet(1);
+    std::filesystem::remove(Home() / "035144.02");  // so the folder is searched for a known set
+    MakeFifo("asteroid.zip");
+    MakeFifo("035144-02.ef2");
+    CMachine* machine = CreateMachine(1);
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->Init(), 0);
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_NE(Alerts()[0].find("035144.02"), std::string::npos) << Alerts()[0];
+    DestroyMachine(1, machine);
+}
+
 TEST_F(InputFilesTest, AFifoBackdropOrPanelPictureIsNoPicture) {
     MakeFifo("Backdrops/Asteroids.bmp");
     MakeFifo("Panels/Asteroids.bmp");
