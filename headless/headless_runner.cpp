@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +33,6 @@ constexpr double kInterruptsPerSecond = 250.0;
 // drawn frame: the program never starts its vector generator (ROM images
 // of the right size but the wrong content) or has stopped starting it.
 constexpr int kNoFrameLimitSeconds = 10;
-constexpr int kWatchMilliseconds = 2;
 
 bool ParseInteger(const std::string& text, int64_t& value) {
     if (text.empty()) return false;
@@ -195,11 +193,8 @@ int RunHeadless(int argc, char** argv) {
     const std::vector<HeadlessKeyPress> presses = options.presses;
     const std::vector<int64_t> captures = options.captures;
     const int64_t frameCount = options.frames;
-    // The emulated time of the last drawn frame, in interrupts.
-    auto lastFrameSlice = std::make_shared<std::atomic<int64_t>>(0);
     ApplyKeys(presses, 1);
-    machine->SetFrameObserver([machine, presses, captures, frameCount, lastFrameSlice](int64_t frame) {
-        lastFrameSlice->store(machine->m_totals.slices.load());
+    machine->SetFrameObserver([machine, presses, captures, frameCount](int64_t frame) {
         ApplyKeys(presses, frame + 1);
         for (int64_t c : captures) {
             if (c == frame) {
@@ -211,18 +206,14 @@ int RunHeadless(int argc, char** argv) {
     });
 
     const auto start = std::chrono::steady_clock::now();
-    const int64_t noFrameLimit = static_cast<int64_t>(kNoFrameLimitSeconds * kInterruptsPerSecond);
-    bool stalled = false;
+    machine->SetNoFrameLimit(static_cast<int64_t>(kNoFrameLimitSeconds * kInterruptsPerSecond));
     {
         CEmulationThread thread;
         thread.Start(*machine);
-        while (!thread.Wait(kWatchMilliseconds)) {
-            if (!stalled && machine->m_totals.slices.load() - lastFrameSlice->load() >= noFrameLimit) {
-                stalled = true;
-                machine->m_running = 0;
-            }
+        while (!thread.Wait(1000)) {
         }
     }
+    const bool stalled = machine->NoFrameLimitReached();
     const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double emulatedSeconds = machine->m_totals.slices / kInterruptsPerSecond;
     const int64_t frames = machine->m_totals.framesDrawn;

@@ -72,6 +72,8 @@ void CMachine::Run() {
     platform::CClock& clock = Clock();
     BindCpu();
     m_totals.slices = 0;
+    m_lastFrameSlice = 0;
+    m_noFrameLimitReached = false;
     m_totals.framesDrawn = 0;
     m_totals.framesDropped = 0;
     m_totals.framesEarly = 0;
@@ -175,7 +177,11 @@ void CMachine::ExecuteSlice() {
     }
     ++m_slicesThisSecond;
     ++m_slicesSinceAnchor;
-    m_totals.slices.fetch_add(1);
+    const int64_t slices = m_totals.slices.fetch_add(1) + 1;
+    if (m_noFrameLimit > 0 && slices - m_lastFrameSlice >= m_noFrameLimit) {
+        m_noFrameLimitReached = true;
+        m_running = 0;
+    }
 }
 
 void CMachine::AdvanceClock() {
@@ -274,6 +280,7 @@ void CMachine::DrawFrame() {
     m_display->Render();
     ++m_framesThisSecond;
     const int64_t drawn = m_totals.framesDrawn.fetch_add(1) + 1;
+    m_lastFrameSlice = m_totals.slices.load();
     if (m_frameObserver) m_frameObserver(drawn);
 }
 

@@ -213,6 +213,11 @@ public:
     // Called on the emulation thread after every drawn frame, with the number
     // of frames drawn so far in this run (the headless runner's script).
     void SetFrameObserver(std::function<void(int64_t)> observer) { m_frameObserver = std::move(observer); }
+    // Ends the run when `slices` interrupts pass without a drawn frame (0:
+    // never), so a program that never starts its vector generator cannot
+    // run for ever; NoFrameLimitReached then says so. Set before the run.
+    void SetNoFrameLimit(int64_t slices) { m_noFrameLimit = slices; }
+    bool NoFrameLimitReached() const { return m_noFrameLimitReached.load(); }
 
 protected:
     // Driver hooks of the common Init and Reset. OnInit runs after the common
@@ -267,6 +272,9 @@ private:
 
     platform::CClock* m_clock = nullptr;
     std::function<void(int64_t)> m_frameObserver;
+    int64_t m_noFrameLimit = 0;
+    int64_t m_lastFrameSlice = 0;  // m_totals.slices at the last drawn frame
+    std::atomic<bool> m_noFrameLimitReached{false};
     int64_t m_notedSecond = 0;
     int m_slicesThisSecond = 0;
     int64_t m_anchorMicroseconds = 0;   // host time of emulated time 0 of the anchor

@@ -329,8 +329,7 @@ TEST_F(HeadlessRunnerTest, ARunWithoutFramesEndsAfterTenEmulatedSeconds) {
         const size_t at = r.output.find("emulated_s=");
         ASSERT_NE(at, std::string::npos) << r.output;
         ASSERT_EQ(std::sscanf(r.output.c_str() + at, "emulated_s=%lf", &emulated), 1);
-        EXPECT_GE(emulated, 10.0);
-        EXPECT_LT(emulated, 20.0);
+        EXPECT_DOUBLE_EQ(emulated, 10.0);  // 2500 interrupts, not one more
         std::filesystem::remove_all(roms);
     }
 }
