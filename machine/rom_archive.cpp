@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <set>
 
+#include "core/file_access.h"
+
 namespace machine {
 
 namespace {
@@ -37,7 +39,7 @@ long DeclaredEntryCount(const uint8_t* tail, size_t size) {
 std::vector<uint8_t> FileTail(const std::string& path) {
     constexpr long kTailSize = 22 + 65535;
     std::vector<uint8_t> tail;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = core::OpenRegularFile(path);  // never blocks on a FIFO
     if (!f) return tail;
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
