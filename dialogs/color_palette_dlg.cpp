@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 #include "core/data_file.h"
 #include "dialogs/bitmap_images.h"
@@ -59,6 +60,21 @@ Palette ShiftChannels(const Palette& palette, int change) {
         }
     }
     return result;
+}
+
+// A palette as its file holds it: 16 entries of red, green, blue, 0.
+using PaletteBytes = std::array<unsigned char, kPaletteFileSize>;
+
+PaletteBytes EncodePalette(const Palette& palette) {
+    PaletteBytes bytes{};
+    for (int i = 0; i < CColorPaletteDlg::kEntries; ++i) core::PutLe32(&bytes[4 * i], palette[i]);
+    return bytes;
+}
+
+Palette DecodePalette(const PaletteBytes& bytes) {
+    Palette palette{};
+    for (int i = 0; i < CColorPaletteDlg::kEntries; ++i) palette[i] = core::GetLe32(&bytes[4 * i]);
+    return palette;
 }
 
 QColor ToQColor(uint32_t colour) { return QColor(Channel(colour, 0), Channel(colour, 1), Channel(colour, 2)); }
@@ -310,10 +326,9 @@ void CColorPaletteDlg::Load() {
     const QString path = ChooseLoadPath();
     if (path.isEmpty()) return;
     // Read over the colours in force: a short file leaves the rest as it was.
-    unsigned char bytes[kPaletteFileSize];
-    for (int i = 0; i < kEntries; ++i) core::PutLe32(bytes + 4 * i, m_custom[i]);
-    const bool read = core::ReadDataFile("", path.toStdString(), sizeof bytes, bytes);
-    for (int i = 0; i < kEntries; ++i) m_custom[i] = core::GetLe32(bytes + 4 * i);
+    PaletteBytes bytes = EncodePalette(m_custom);
+    const bool read = core::ReadDataFile("", path.toStdString(), bytes.size(), bytes.data());
+    m_custom = DecodePalette(bytes);
     if (!read) platform::ShowWarning("Error loading custom palette data");
     ShowColours();
 }
@@ -321,9 +336,8 @@ void CColorPaletteDlg::Load() {
 void CColorPaletteDlg::Save() {
     const QString path = ChooseSavePath();
     if (path.isEmpty()) return;
-    unsigned char bytes[kPaletteFileSize];
-    for (int i = 0; i < kEntries; ++i) core::PutLe32(bytes + 4 * i, m_custom[i]);
-    if (!core::WriteDataFile("", path.toStdString(), sizeof bytes, bytes)) {
+    const PaletteBytes bytes = EncodePalette(m_custom);
+    if (!core::WriteDataFile("", path.toStdString(), bytes.size(), bytes.data())) {
         platform::ShowWarning("Error saving custom palette data");
     }
 }

@@ -295,6 +295,8 @@ TEST_F(FrameTest, KeysReachInputStateAltIsSwallowedAcceleratorsBecomeCommands) {
     Pump();
     EXPECT_TRUE(frame.EmulationThreadExists());
     EXPECT_EQ(platform::g_inputState.keyDown[0x71], 0);
+    // A run clears m_paused as it starts: pause once it has begun.
+    ASSERT_TRUE(WaitUntil([&] { return frame.Machine()->m_totals.slices > 0; }));
     SendKey(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier, 70);
     Pump();
     EXPECT_EQ(frame.Machine()->m_paused, 1);
