@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -426,8 +427,12 @@ protected:
                 auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 if (!files) return CloseWhateverIsOpen();
                 EXPECT_EQ(files->nameFilters(), QStringList{"Custom Palette Files (*.pal)"});
-                files->selectFile(file);
-                QMetaObject::invokeMethod(files, "accept");
+                // The file's full name typed and Enter pressed, as a user does.
+                auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+                if (!name) return CloseWhateverIsOpen();
+                name->setText(file);
+                QTest::keyClick(name, Qt::Key_Return);
+                if (files->isVisible()) files->reject();  // not taken: the checks below say so
             });
             dialog->Load();
             EXPECT_EQ(dialog->Custom()[3], 0x40404040u);
