@@ -1,6 +1,7 @@
 #include "core/file_access.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace core {
 namespace {
@@ -34,6 +36,34 @@ std::string TempPathFor(const std::string& path) {
     temp.append("/.").append(NameOf(path)).append(".").append(std::to_string(getpid()));
     temp.append("-").append(std::to_string(g_tempCounter.fetch_add(1))).append(".tmp");
     return temp;
+}
+
+// Removes the temporary files that earlier writers of `target` left when
+// they were killed midway: those whose process no longer exists.
+void RemoveAbandonedTemps(const std::string& target) {
+    std::string prefix = ".";
+    prefix.append(NameOf(target)).append(".");
+    const std::string suffix = ".tmp";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            continue;
+        }
+        const std::string writer = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const size_t dash = writer.find('-');
+        if (dash == 0 || dash == std::string::npos ||
+            writer.find_first_not_of("0123456789") != dash) {
+            continue;
+        }
+        const long pid = std::strtol(writer.substr(0, dash).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == getpid()) continue;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code removeEc;
+            std::filesystem::remove(it->path(), removeEc);
+        }
+    }
 }
 
 void SyncFolder(const std::string& folder) {
@@ -119,6 +149,7 @@ bool CAtomicFile::Create() {
         m_error = kNotRegularFile;
         return false;
     }
+    RemoveAbandonedTemps(m_target);
     m_tempPath = TempPathFor(m_target);
     m_fd = open(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0) {

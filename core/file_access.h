@@ -9,10 +9,11 @@
 // Writing: CAtomicFile writes a new version of a file under a temporary name
 // in the same folder, flushes and syncs it to the disk, and only then renames
 // it over the old file. A write that fails (full disk, file-size limit, I/O
-// error) or a process killed midway leaves the old file whole; a failed or
-// abandoned write removes its temporary file. Several files that belong
-// together (a saved game's two halves) are all finished before the first is
-// renamed:
+// error) or a process killed midway leaves the old file whole. A failed or
+// abandoned write removes its temporary file; one left by a writer that was
+// killed is removed by the next write of the same file, once that writer's
+// process is gone. Several files that belong together (a saved game's two
+// halves) are all finished before the first is renamed:
 //
 //   core::CAtomicFile file(path);
 //   if (!file.Create() || !file.Write(data, size) || !file.Finish() || !file.Commit()) ...

@@ -103,8 +103,20 @@ TEST_F(FileAccessTest, AWriterOutOfRoomLeavesThePreviousFileWhole) {
         EXPECT_EQ(Read("Configuration/Lumenfold.cfg"), before);
         if (c.action == LimitAction::kWritesFail) {
             EXPECT_EQ(Names("Configuration"), std::vector<std::string>{"Lumenfold.cfg"});  // no temporary left
+        } else {
+            EXPECT_EQ(Names("Configuration").size(), 2u);  // the killed writer's temporary file
         }
     }
+    // The next write of the file clears away what the killed writer left,
+    // but not the temporary file of a writer still alive, nor other files.
+    Write("Configuration/.Lumenfold.cfg." + std::to_string(getppid()) + "-0.tmp", {1});
+    Write("Configuration/.Other.cfg.999999999-0.tmp", {1});
+    const std::vector<uint8_t> after = Pattern(688, 5);
+    ASSERT_TRUE(core::WriteDataFile("Configuration", "Lumenfold.cfg", after.size(), after.data()));
+    EXPECT_EQ(Read("Configuration/Lumenfold.cfg"), after);
+    EXPECT_EQ(Names("Configuration"),
+              (std::vector<std::string>{".Lumenfold.cfg." + std::to_string(getppid()) + "-0.tmp",
+                                        ".Other.cfg.999999999-0.tmp", "Lumenfold.cfg"}));
 }
 
 TEST_F(FileAccessTest, SettingsSavedWithoutRoomKeepTheOldFile) {
