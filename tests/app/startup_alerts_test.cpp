@@ -1,7 +1,10 @@
 // Start-up reads the settings with the message boxes already in place, so a
-// settings file that is too short, or cannot be written, is reported to the
-// user in a box and not only on a terminal.
+// settings file that is too short, cannot be written or read, or holds
+// values out of range (a window off every screen among them) is reported to
+// the user in a box and not only on a terminal.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include "app/emulator_app.h"
 #include "box_answerer.h"
 #include "core/app_settings.h"
+#include "core/program_dir.h"
 #include "platform/alert.h"
 #include "platform/qt/qt_alert_sink.h"
 #include "qt_app.h"
@@ -39,6 +43,27 @@ TEST(StartUp, ADamagedSettingsFileIsReportedInAMessageBox) {
          "File size mismatch: " + settingsPath},
         {"a file where the directory should be", [&] { WriteFile(home / "Configuration", 1); },
          "Error creating file: " + settingsPath},
+        {"a FIFO in place of the file",
+         [&] {
+             fs::create_directories(home / "Configuration");
+             ASSERT_EQ(mkfifo(settingsPath.c_str(), 0644), 0);
+         },
+         "Can't read file: " + settingsPath +
+             " (not a regular file)\n\nThe defaults are used, and the file is not written over."},
+        {"a frame skip out of range and a window off every screen",
+         [&] {
+             fs::create_directories(home / "Configuration");
+             core::g_appSettings.SetDefaults();
+             core::g_appSettings.frameSkip = 2000000000;
+             core::g_appSettings.placement.normalLeft = 20000;
+             core::g_appSettings.placement.normalTop = 20000;
+             core::g_appSettings.placement.normalRight = 20800;
+             core::g_appSettings.placement.normalBottom = 20600;
+             const auto image = core::g_appSettings.Encode();
+             std::ofstream(settingsPath, std::ios::binary)
+                 .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+         },
+         "Settings out of range in " + settingsPath + " take their defaults:\n\nplacement, frameSkip"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,7 +86,16 @@ TEST(StartUp, ADamagedSettingsFileIsReportedInAMessageBox) {
         EXPECT_EQ(answerer.icon, QMessageBox::Warning);
         EXPECT_EQ(answerer.text.toStdString(), c.message);
         EXPECT_EQ(core::g_appSettings.frameSkip, 0);  // the defaults are in use
+        EXPECT_EQ(core::g_appSettings.placement.normalRight, 0);
     }
+    // The FIFO was left alone, and the exit's save does not replace it.
+    ASSERT_TRUE(fs::remove_all(home));
+    fs::create_directories(home / "Configuration");
+    ASSERT_EQ(mkfifo(settingsPath.c_str(), 0644), 0);
+    core::SetProgramDirectory(home.string());
+    core::LoadAppSettings();
+    EXPECT_FALSE(core::SaveAppSettings());
+    EXPECT_TRUE(fs::is_fifo(settingsPath));
     fs::remove_all(home);
     core::g_appSettings.SetDefaults();
 }
