@@ -32,6 +32,11 @@ enum Direction { kClockwise = 0, kCounterClockwise = 1, kRandom = 2 };
 
 }  // namespace
 
+TrippyState& KeptTrippyState(const char* machineName) {
+    static std::map<std::string, TrippyState> states;  // nodes stay where they are
+    return states[machineName];
+}
+
 const std::array<float, kTrigTableSize>& SineTable() { return Tables().sine; }
 const std::array<float, kTrigTableSize>& CosineTable() { return Tables().cosine; }
 

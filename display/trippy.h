@@ -13,6 +13,8 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <string>
 
 #include "display/vector_display.h"
 
@@ -31,6 +33,12 @@ struct TrippyState {
     float trippyVelocity = 0.0f;
     int trippyTurnUp = 0;
 };
+
+// The rotation state of the machine of this name, the same one for every
+// machine object of that name the program makes: it survives stopping and
+// switching machines until the program ends. Machines take theirs when
+// they are made, on the interface thread.
+TrippyState& KeptTrippyState(const char* machineName);
 
 // Rotates one point by table entry `angle` (0..1023) as the rotation does.
 void RotatePoint(int angle, int32_t& x, int32_t& y);

@@ -85,5 +85,5 @@ public:
     uint8_t& Byte(uint32_t address) { return Memory()[address & 0xFFFF]; }
 
 private:
-    display::TrippyState m_trippy;
+    display::TrippyState& m_trippy = display::KeptTrippyState(m_name);  // kept across machine changes
 };

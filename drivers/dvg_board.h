@@ -81,5 +81,5 @@ public:
 
 private:
     int32_t m_vgFrameWork = 0;  // the work of the frame started last
-    display::TrippyState m_trippy;
+    display::TrippyState& m_trippy = display::KeptTrippyState(m_name);  // kept across machine changes
 };

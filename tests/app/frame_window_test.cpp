@@ -4,6 +4,7 @@
 
 #include <QScreen>
 
+#include "display/trippy.h"
 #include "drivers/registry.h"
 #include "platform/qt/surface_widget.h"
 
@@ -11,6 +12,7 @@ namespace frame_testing {
 namespace {
 
 constexpr int kAsteroids = 1;
+constexpr int kBattlezone = 3;
 constexpr int kTempest = 5;
 
 class FrameWindowTest : public FrameTest {
@@ -151,6 +153,39 @@ TEST_F(FrameWindowTest, LeavingFullScreenWithoutAPlacementCentresADefaultWindow)
     EXPECT_GE(window.height(), app::kMinimumTrackSize);
     EXPECT_LE(std::abs(window.center().x() - area.center().x()), 1);
     EXPECT_LE(std::abs(window.center().y() - area.center().y()), 1);
+}
+
+// Vadoda! mode: a machine's rotation goes on where it stopped after the
+// user has switched to another machine and back.
+TEST_F(FrameWindowTest, TheRotationSurvivesSwitchingMachines) {
+    core::g_appSettings.trippyMode = 1;
+    core::g_appSettings.trippySpeed = 10;
+    core::g_appSettings.trippyDirection = 0;
+    const display::TrippyState& battlezone = display::KeptTrippyState("Battlezone");
+    const display::TrippyState& asteroids = display::KeptTrippyState("Asteroids");
+    const int asteroidsAngle = asteroids.trippyAngle;
+    CTestFrame& frame = MakeFrame();
+    ShowAndSettle();
+    // Runs until a few frames are drawn; the state is read once the thread has ended.
+    const auto runUntilTurned = [&](int from) {
+        frame.OnCommand(cmd::kRun);
+        const bool drew = WaitUntil([&] { return frame.Machine()->m_totals.framesDrawn > 3; });
+        frame.OnCommand(cmd::kStop);
+        return drew && battlezone.trippyAngle != from;
+    };
+    ASSERT_TRUE(frame.LoadMachine(kBattlezone));
+    ASSERT_TRUE(runUntilTurned(battlezone.trippyAngle));
+    const int stoppedAt = battlezone.trippyAngle;
+    ASSERT_TRUE(frame.LoadMachine(kAsteroids));
+    ASSERT_TRUE(frame.LoadMachine(kBattlezone));
+    EXPECT_EQ(battlezone.trippyAngle, stoppedAt);
+    // The new Battlezone turns the kept angle on, in steps of the speed.
+    ASSERT_TRUE(runUntilTurned(stoppedAt));
+    const int turned = (battlezone.trippyAngle - stoppedAt + display::kTrigTableSize) % display::kTrigTableSize;
+    EXPECT_EQ(turned % 10, 0) << stoppedAt << " " << battlezone.trippyAngle;
+    // Each machine has its own.
+    EXPECT_EQ(asteroids.trippyAngle, asteroidsAngle);
+    core::g_appSettings.trippyMode = 0;
 }
 
 }  // namespace
