@@ -503,10 +503,12 @@ void CMainFrame::FitWindowToAspect(float aspect) {
     if (g_appSettings.fullScreen) return;
     const QSize border = BorderAllowance();
     // The window keeps its height, so that going from one machine to another
-    // and back gives back the first size; it stays within the screen.
+    // and back gives back the first size; it stays within the screen. (The
+    // height is the window's own: its client area may not be laid out for
+    // a new size yet.)
     const QSize decoration = frameGeometry().size() - size();
     const QSize maxClient = AvailableScreenArea().size() - decoration - border;
-    const Size size = FitHeightToAspect(m_client->height(), aspect, g_appSettings.showPanel != 0,
+    const Size size = FitHeightToAspect(height() - border.height(), aspect, g_appSettings.showPanel != 0,
                                         border.width(), border.height(),
                                         Size{maxClient.width(), maxClient.height()});
     ResizeItself(QSize(size.width, size.height));
