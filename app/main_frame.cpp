@@ -618,7 +618,16 @@ void CMainFrame::ToggleFullScreen() {
 
 void CMainFrame::PlaceDefaultWindow() {
     const QRect area = AvailableScreenArea();
-    const QSize size = QSize(kDefaultWidth, kDefaultHeight).boundedTo(area.size() * kDefaultScreenShare);
+    QSize size = QSize(kDefaultWidth, kDefaultHeight).boundedTo(area.size() * kDefaultScreenShare);
+    if (const float aspect = LockedAspect(); aspect != 0) {
+        // Already in the machine's shape within that size, so that the fit
+        // that follows leaves it where it is centred.
+        const QSize border = BorderAllowance();
+        const QSize client = size - border;
+        const Size fitted = FitHeightToAspect(client.height(), aspect, g_appSettings.showPanel != 0, border.width(),
+                                              border.height(), Size{client.width(), client.height()});
+        size = QSize(fitted.width, fitted.height);
+    }
     ResizeItself(size);
     move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
 }

@@ -136,23 +136,37 @@ TEST_F(FrameWindowTest, LockedAspectLetterboxesEveryResize) {
 }
 
 // Started in full screen on a fresh configuration (no windowed placement
-// stored): leaving full screen gives a default window centred on the screen.
+// stored): leaving full screen gives a default window centred on the
+// screen, in the shape of the machine when one is loaded.
 TEST_F(FrameWindowTest, LeavingFullScreenWithoutAPlacementCentresADefaultWindow) {
-    core::g_appSettings.fullScreen = 1;
-    CTestFrame& frame = MakeFrame();
-    ShowAndSettle();
-    ASSERT_EQ(core::g_appSettings.fullScreen, 1);
-    const QRect area = ScreenArea();
-    frame.OnCommand(cmd::kFullScreen);
-    Pump();
-    ASSERT_EQ(core::g_appSettings.fullScreen, 0);
-    const QRect window = frame.frameGeometry();
-    EXPECT_LE(window.width(), area.width() * 0.8 + 1);
-    EXPECT_LE(window.height(), area.height() * 0.8 + 1);
-    EXPECT_GE(window.width(), app::kMinimumTrackSize);
-    EXPECT_GE(window.height(), app::kMinimumTrackSize);
-    EXPECT_LE(std::abs(window.center().x() - area.center().x()), 1);
-    EXPECT_LE(std::abs(window.center().y() - area.center().y()), 1);
+    for (const int machine : {-1, kAsteroids, kTempest}) {
+        SCOPED_TRACE(machine);
+        core::g_appSettings.fullScreen = 1;
+        core::g_appSettings.placement = core::WindowPlacement{};
+        CTestFrame& frame = MakeFrame();
+        ShowAndSettle();
+        ASSERT_EQ(core::g_appSettings.fullScreen, 1);
+        if (machine != -1) {
+            ASSERT_TRUE(frame.LoadMachine(machine));
+        }
+        const QRect area = ScreenArea();
+        frame.OnCommand(cmd::kFullScreen);
+        Pump();
+        ASSERT_EQ(core::g_appSettings.fullScreen, 0);
+        frame.OnTimer();  // the aspect fit that follows leaving full screen
+        Pump();
+        const QRect window = frame.frameGeometry();
+        EXPECT_LE(window.width(), area.width() * 0.8 + 1);
+        EXPECT_LE(window.height(), area.height() * 0.8 + 1);
+        EXPECT_GE(window.width(), app::kMinimumTrackSize);
+        EXPECT_GE(window.height(), app::kMinimumTrackSize);
+        EXPECT_LE(std::abs(window.center().x() - area.center().x()), 1);
+        EXPECT_LE(std::abs(window.center().y() - area.center().y()), 1);
+        if (machine != -1) {
+            EXPECT_NEAR(ViewAspect(), frame.Machine()->m_backdropAspect, 0.01);
+        }
+        m_frame.reset();
+    }
 }
 
 // Vadoda! mode: a machine's rotation goes on where it stopped after the
