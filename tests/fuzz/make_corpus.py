@@ -7,7 +7,9 @@ HOME is a program directory in which every machine has run once and saved
 a game (Configuration/, Palettes/, Saved Games/ as the program writes them),
 WAVES the folder of the program's generated WAVE resources
 (build/resources/generated/waves). Seeds of inputs that once went wrong are
-written here too, each named after what it shows, and never removed.
+written here too, each named after what it shows, and never removed; inputs
+the fuzzers found (finding-* files this script does not write) are kept as
+they were found.
 """
 import os
 import struct
