@@ -92,7 +92,6 @@ public:
                 int height) const;
 
 private:
-
     bool m_loaded = false;
     int m_width = 0;
     int m_height = 0;
