@@ -12,11 +12,14 @@ cd "$source_dir"
 
 # The test executables whose tests run threads: the emulation thread, the
 # sound mixer against players on other threads, window surfaces written by
-# one thread and shown by another, the main frame running a machine.
+# one thread and shown by another, the main frame running a machine (every
+# test built on tests/app/frame_fixture.h). A new test executable that
+# starts a thread belongs here.
 threaded=(
   machine_tests lumenfold_driver_tests lumenfold_display_tests lumenfold_sound_tests
   lumenfold_platform_thread_priority_tests headless_runner_tests
-  test_app_widgets test_app_frame
+  test_app_widgets test_app_frame test_app_machine_settings test_app_settings_commands
+  test_app_panel_pointer test_app_panel_pointer_ratio2
 )
 optional=(lumenfold_sound_sdl_tests)  # only where SDL is found
 
