@@ -924,7 +924,11 @@ void CMainFrame::CmdMenuBar() {
 void CMainFrame::CmdSettingsDisplay() {
     if (!m_machine) return;
     const int lockBefore = m_machine->m_aspectLock;
+    // The dialog moves and stretches the running picture: losing the focus
+    // to it does not pause the machine.
+    m_holdFocusPause = true;
     m_machine->DisplaySettingsDialog();
+    m_holdFocusPause = false;
     if (m_machine->m_aspectLock != lockBefore) {
         if (const float aspect = LockedAspect(); aspect != 0) FitWindowToAspect(aspect);
     }

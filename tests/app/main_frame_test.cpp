@@ -612,6 +612,25 @@ bool RunCommandWithDialog(app::CMainFrame& frame, int command, const std::functi
     return seen;
 }
 
+TEST_F(FrameTest, TheDisplayDialogKeepsARunningMachineRunningWhenTheFocusGoes) {
+    core::g_appSettings.pauseOnFocusLoss = 1;
+    CTestFrame& frame = MakeFrame();
+    ShowAndSettle();
+    ASSERT_TRUE(frame.LoadMachine(kAsteroids));
+    frame.StartEmulation();
+    ASSERT_TRUE(WaitUntil([&] { return frame.Machine()->m_totals.framesDrawn.load() > 0; }));
+    bool pausedInside = true;
+    EXPECT_TRUE(RunCommandWithDialog<dialogs::CDisplaySettingsDlg>(frame, cmd::kSettingsDisplay, [&](auto& d) {
+        frame.OnFocusLost();
+        pausedInside = frame.PausedByFocus() || frame.Machine()->m_paused;
+        d.reject();
+    }));
+    EXPECT_FALSE(pausedInside) << "the picture it moves goes on running";
+    frame.OnFocusLost();
+    EXPECT_TRUE(frame.PausedByFocus()) << "after the dialog, losing the focus pauses again";
+    frame.OnCommand(cmd::kStop);
+}
+
 TEST_F(FrameTest, DisplayAndPaletteCommandsRunTheMachinesDialogs) {
     CTestFrame& frame = MakeFrame();
     ShowAndSettle();
