@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "core/app_settings.h"
 #include "core/program_dir.h"
@@ -53,7 +55,34 @@ void ApplyFrameSkip(const std::string& line, std::atomic<int32_t>& frameSkip) {
     }
 }
 
+// Every option of the window's command line, lower-cased.
+std::vector<std::string> KnownOptions() {
+    std::vector<std::string> known;
+    for (const FlagOption& option : kFlagOptions) known.push_back(option.text);
+    for (int n = 1; n <= 5; ++n) known.push_back("-dotquality" + std::to_string(n));
+    for (int n = 1; n <= 4; ++n) known.push_back("-vectorquality" + std::to_string(n));
+    for (int n = 0; n <= 10; ++n) known.push_back("-frameskip" + std::to_string(n));
+    return known;
+}
+
 }  // namespace
+
+std::string CheckArguments(const std::vector<const char*>& arguments) {
+    static const std::vector<std::string> kKnown = KnownOptions();
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string argument = Lower(arguments[i]);
+        if (argument.empty() || argument[0] != '-') continue;
+        if (argument == "--rom-path") {
+            if (i + 1 == arguments.size()) return "Missing folder for --rom-path";
+            ++i;  // its folder, whatever it looks like
+            continue;
+        }
+        if (std::find(kKnown.begin(), kKnown.end(), argument) == kKnown.end()) {
+            return std::string("Unknown option: ") + arguments[i];
+        }
+    }
+    return {};
+}
 
 std::string JoinArguments(int argc, const char* const* argv) {
     std::string line;

@@ -28,6 +28,13 @@ std::string JoinArguments(int argc, const char* const* argv);
 // slash, or empty when not given.
 std::string TakeRomPathOption(std::vector<const char*>& arguments);
 
+// The first argument after argv[0] that is not an option of the window (an
+// argument starting with '-' that is none of the options in any case, or
+// "--rom-path" without its folder), as a one-line message; empty when all
+// are good. Arguments not starting with '-' are machine names; the one after
+// "--rom-path" is its folder.
+std::string CheckArguments(const std::vector<const char*>& arguments);
+
 // Applies the options to `settings`; returns the index of the first machine
 // (in registry order) whose quoted name occurs, or -1.
 int ApplyCommandLine(const std::string& line, const std::vector<std::string>& machineNames,

@@ -2,22 +2,23 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <future>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/frame_geometry.h"
 #include "app/main_frame.h"
 #include "core/app_settings.h"
 #include "core/program_dir.h"
+#include "core/usage.h"
 #include "dialogs/bitmap_images.h"
 #include "dialogs/splash_dlg.h"
+#include "platform/alert.h"
 #include "platform/qt/qt_alert_sink.h"
 #include "platform/qt/text_painter.h"
 #include "platform/sdl/sdl_audio_device.h"
@@ -27,44 +28,11 @@
 namespace app {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The shipped data of an installed program, or empty.
-fs::path InstalledDataDirectory(const char* argv0) {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) exe = fs::absolute(argv0, error);
-    const fs::path data = exe.parent_path().parent_path() / "share" / "lumenfold";
-    return fs::is_directory(data / "Panels", error) ? data : fs::path();
-}
-
-void CopyMissing(const fs::path& from, const fs::path& to) {
-    std::error_code error;
-    fs::create_directories(to, error);
-    for (const auto& entry : fs::directory_iterator(from, error)) {
-        const fs::path target = to / entry.path().filename();
-        if (entry.is_directory()) {
-            CopyMissing(entry.path(), target);
-        } else if (!fs::exists(target, error)) {
-            fs::copy_file(entry.path(), target, error);
-        }
-    }
-}
-
-// True when the program runs from an installation, in the user's directory.
-bool ChooseProgramDirectory(const char* argv0) {
-    if (std::getenv("LUMENFOLD_HOME") == nullptr) {
-        const fs::path shipped = InstalledDataDirectory(argv0);
-        const char* home = std::getenv("HOME");
-        if (!shipped.empty() && home) {
-            const fs::path user = fs::path(home) / ".local" / "share" / "Lumenfold";
-            CopyMissing(shipped, user);
-            core::SetProgramDirectory(user.string());
-            return true;
-        }
-    }
-    core::InitProgramDirectory();
-    return false;
+// A failure before any window exists goes to the terminal.
+int FailAtStart(const std::string& message, bool withHint) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (withHint) std::fprintf(stderr, "%s\n", core::kHelpHint);
+    return 2;
 }
 
 // A saved window placement the user can still reach on today's screens. An
@@ -82,20 +50,22 @@ bool PlacementIsOnAScreen(const core::WindowPlacement& p) {
 
 }  // namespace
 
-void CEmulatorApp::PrepareSettings(std::vector<const char*>& arguments, const char* argv0,
-                                   platform::AlertSink& alerts) {
-    const std::string romPath = TakeRomPathOption(arguments);
-    const bool installed = ChooseProgramDirectory(argv0);
+std::string CEmulatorApp::PrepareSettings(std::vector<const char*>& arguments, platform::AlertSink& alerts) {
+    const std::string givenRomPath = TakeRomPathOption(arguments);
+    const core::PathEnvironment environment = core::CurrentPathEnvironment();
+    std::string error;
+    if (!core::SetUpProgramDirectory(environment, error)) return error;
     // Before the settings are read, so that a damaged or unwritable settings
     // file is reported in a message box, not on a terminal nobody watches.
     platform::SetAlertSink(&alerts);
     core::LoadAppSettings(&PlacementIsOnAScreen);
-    if (!romPath.empty()) {
-        core::CopyToField(core::g_appSettings.romPath, romPath.c_str());
-    } else if (installed && core::g_appSettings.romPath[0] == 0) {
-        // Until the user names a ROM directory, the shipped demo set.
-        core::CopyToField(core::g_appSettings.romPath, "DemoRoms/");
+    std::string romDirectory;
+    if (!core::ChooseRomDirectory(givenRomPath, core::g_appSettings.romPath.data(), core::CurrentProgramPaths(),
+                                  environment.currentDirectory, romDirectory, error)) {
+        return error;
     }
+    core::CopyToField(core::g_appSettings.romPath, romDirectory.c_str());
+    return {};
 }
 
 int CEmulatorApp::Run(int argc, char** argv) {
@@ -103,6 +73,14 @@ int CEmulatorApp::Run(int argc, char** argv) {
     // them into events nobody reads. (An environment setting, since SDL
     // forgets its hints each time its last user shuts it down.)
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    std::vector<const char*> arguments(argv, argv + argc);
+    // What can be told without a display is told before one is opened.
+    const std::string badArgument = CheckArguments(arguments);
+    if (!badArgument.empty()) return FailAtStart(badArgument, true);
+    core::ProgramPaths paths;
+    std::string error;
+    if (!core::ResolveProgramPaths(core::CurrentPathEnvironment(), paths, error)) return FailAtStart(error, false);
+
     // The one audio device of the run opens beside the toolkit's start-up
     // (finding out that there is none takes a noticeable time); the splash
     // and the main frame both play through it.
@@ -113,13 +91,17 @@ int CEmulatorApp::Run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Lumenfold"));
     QApplication::setWindowIcon(dialogs::ProgramIcon());
 
-    std::vector<const char*> arguments(argv, argv + argc);
     platform::qt::CQtAlertSink alerts;
-    PrepareSettings(arguments, argv[0], alerts);
+    error = PrepareSettings(arguments, alerts);
+    soundCreated.wait();
+    if (!error.empty()) {
+        sound::g_samplePlayer.ReleaseAll();
+        platform::SetAlertSink(nullptr);
+        return FailAtStart(error, false);
+    }
     platform::qt::CQtTextPainter textPainter;
     platform::SetTextPainter(&textPainter);
 
-    soundCreated.wait();
     if (core::g_appSettings.showSplash) {
         dialogs::CSplashDlg splash;
         splash.exec();

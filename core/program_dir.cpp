@@ -5,30 +5,178 @@
 #include <mutex>
 #include <system_error>
 
+#include "core/app_settings.h"
+
+#ifndef LUMENFOLD_DATA_FROM_BINDIR
+#define LUMENFOLD_DATA_FROM_BINDIR "../share/lumenfold"
+#endif
+
 namespace core {
 namespace {
+
+namespace fs = std::filesystem;
+
+// Where the shipped files are, seen from the folder of the executable.
+constexpr const char* kInstalledDataFromExecutable = LUMENFOLD_DATA_FROM_BINDIR;
+constexpr const char* kBuildTreeDataFromExecutable = "../home";
+constexpr const char* kUserFolderName = "Lumenfold";
+constexpr const char* kDemoRomFolder = "DemoRoms";
 
 std::mutex g_mutex;
 std::string g_programDir;
 bool g_initialised = false;
+ProgramPaths g_paths;
 
 std::string StripTrailingSlash(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }
 
+std::optional<std::string> Environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+bool IsFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+std::string Canonical(const fs::path& path) {
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(path, error);
+    return (error ? path.lexically_normal() : canonical).string();
+}
+
+// The user's data folder for Lumenfold, or empty when none can be named.
+std::string UserDataFolder(const PathEnvironment& environment) {
+    if (environment.xdgDataHome && !environment.xdgDataHome->empty() && environment.xdgDataHome->front() == '/') {
+        return JoinPath(*environment.xdgDataHome, kUserFolderName);
+    }
+    if (environment.home && !environment.home->empty()) {
+        return JoinPath(JoinPath(*environment.home, ".local/share"), kUserFolderName);
+    }
+    return {};
+}
+
+// Copies every file of `from` that `to` lacks, folders included.
+bool CopyMissing(const fs::path& from, const fs::path& to, std::string& error) {
+    std::error_code code;
+    fs::create_directories(to, code);
+    if (!fs::is_directory(to, code)) {
+        error = "Can't create the folder " + to.string();
+        return false;
+    }
+    for (const auto& entry : fs::directory_iterator(from, code)) {
+        const fs::path target = to / entry.path().filename();
+        if (entry.is_directory(code)) {
+            if (!CopyMissing(entry.path(), target, error)) return false;
+        } else if (entry.is_regular_file(code) && !fs::exists(target, code)) {
+            fs::copy_file(entry.path(), target, code);
+            if (code) {
+                error = "Can't copy " + entry.path().string() + " to " + target.string() + ": " + code.message();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-void InitProgramDirectory() {
-    std::string dir;
-    const char* home = std::getenv("LUMENFOLD_HOME");
-    std::error_code ec;
-    if (home && *home && std::filesystem::is_directory(home, ec)) {
-        dir = home;
-    } else {
-        dir = std::filesystem::current_path(ec).string();
+PathEnvironment CurrentPathEnvironment() {
+    PathEnvironment environment;
+    environment.lumenfoldHome = Environment("LUMENFOLD_HOME");
+    environment.xdgDataHome = Environment("XDG_DATA_HOME");
+    environment.home = Environment("HOME");
+    std::error_code error;
+    environment.executable = fs::read_symlink("/proc/self/exe", error).string();
+    environment.currentDirectory = fs::current_path(error).string();
+    return environment;
+}
+
+bool ResolveProgramPaths(const PathEnvironment& environment, ProgramPaths& paths, std::string& error) {
+    paths = ProgramPaths{};
+    const fs::path executableFolder = fs::path(environment.executable).parent_path();
+    const fs::path installedData = executableFolder / kInstalledDataFromExecutable;
+    const fs::path buildTreeData = executableFolder / kBuildTreeDataFromExecutable;
+    if (!environment.executable.empty() && IsFolder(installedData / "Panels")) {
+        paths.installed = true;
+        paths.shippedDirectory = Canonical(installedData);
+    } else if (!environment.executable.empty() && IsFolder(buildTreeData)) {
+        paths.shippedDirectory = Canonical(buildTreeData);
     }
-    SetProgramDirectory(dir);
+
+    if (environment.lumenfoldHome && !environment.lumenfoldHome->empty()) {
+        const std::string& home = *environment.lumenfoldHome;
+        const fs::path folder = fs::path(environment.currentDirectory) / home;  // an absolute home stays
+        if (!IsFolder(folder)) {
+            error = "LUMENFOLD_HOME does not name a folder: " + home;
+            return false;
+        }
+        paths.programDirectory = StripTrailingSlash(NormalizeSlashes(folder.lexically_normal().string()));
+        return true;
+    }
+    if (paths.installed) {
+        paths.programDirectory = UserDataFolder(environment);
+        if (paths.programDirectory.empty()) {
+            error = "Neither XDG_DATA_HOME nor HOME is set: no folder for Lumenfold's files";
+            return false;
+        }
+        return true;
+    }
+    paths.programDirectory = StripTrailingSlash(environment.currentDirectory);
+    return true;
+}
+
+bool SetUpProgramDirectory(const PathEnvironment& environment, std::string& error) {
+    ProgramPaths paths;
+    if (!ResolveProgramPaths(environment, paths, error)) return false;
+    const bool userFolder = paths.installed && !(environment.lumenfoldHome && !environment.lumenfoldHome->empty());
+    if (userFolder && !CopyMissing(paths.shippedDirectory, paths.programDirectory, error)) return false;
+    {
+        std::lock_guard lock(g_mutex);
+        g_paths = paths;
+    }
+    SetProgramDirectory(paths.programDirectory);
+    return true;
+}
+
+ProgramPaths CurrentProgramPaths() {
+    std::lock_guard lock(g_mutex);
+    return g_paths;
+}
+
+bool ChooseRomDirectory(const std::string& given, const std::string& stored, const ProgramPaths& paths,
+                        const std::string& currentDirectory, std::string& romDirectory, std::string& error) {
+    std::string dir;
+    if (!given.empty()) {
+        dir = NormalizeSlashes(given);
+        if (dir.front() != '/') dir = JoinPath(currentDirectory, dir);
+    } else if (!stored.empty()) {
+        dir = stored;
+    } else if (IsFolder(fs::path(paths.programDirectory) / kDemoRomFolder)) {
+        dir = kDemoRomFolder;
+    } else if (!paths.shippedDirectory.empty() && IsFolder(fs::path(paths.shippedDirectory) / kDemoRomFolder)) {
+        dir = JoinPath(paths.shippedDirectory, kDemoRomFolder);
+    }
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+    if (dir.size() >= static_cast<size_t>(kPathSize)) {
+        error = "ROM directory path too long (at most " + std::to_string(kPathSize - 1) + " characters): " + dir;
+        return false;
+    }
+    romDirectory = dir;
+    return true;
+}
+
+void InitProgramDirectory() {
+    PathEnvironment environment = CurrentPathEnvironment();
+    environment.executable.clear();  // no installation: LUMENFOLD_HOME or the current directory
+    ProgramPaths paths;
+    std::string error;
+    SetProgramDirectory(ResolveProgramPaths(environment, paths, error) ? paths.programDirectory
+                                                                        : environment.currentDirectory);
 }
 
 void SetProgramDirectory(const std::string& dir) {

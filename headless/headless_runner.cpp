@@ -14,9 +14,12 @@
 #include "core/app_settings.h"
 #include "core/program_dir.h"
 #include "core/random_byte.h"
+#include "core/usage.h"
+#include "display/bitmap_image.h"
+#include "display/vector_display.h"
 #include "drivers/registry.h"
+#include "headless/headless_options.h"
 #include "machine/emulation_thread.h"
-#include "machine/key_names.h"
 #include "machine/machine.h"
 #include "platform/alert.h"
 #include "platform/audio_device.h"
@@ -33,88 +36,6 @@ constexpr double kInterruptsPerSecond = 250.0;
 // drawn frame: the program never starts its vector generator (ROM images
 // of the right size but the wrong content) or has stopped starting it.
 constexpr int kNoFrameLimitSeconds = 10;
-
-bool ParseInteger(const std::string& text, int64_t& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 0);
-    if (*end != 0) return false;
-    value = v;
-    return true;
-}
-
-int ParseKey(const std::string& text) {
-    int64_t code = 0;
-    if (text.size() > 1 && ParseInteger(text, code)) return code >= 0 && code < 256 ? static_cast<int>(code) : -1;
-    return KeyCodeForName(text);
-}
-
-// KEY@FIRST-LAST
-std::optional<HeadlessKeyPress> ParsePress(const std::string& text) {
-    const size_t at = text.rfind('@');
-    if (at == std::string::npos) return std::nullopt;
-    const size_t dash = text.find('-', at);
-    if (dash == std::string::npos) return std::nullopt;
-    HeadlessKeyPress press{ParseKey(text.substr(0, at)), 0, 0};
-    if (press.code < 0 || !ParseInteger(text.substr(at + 1, dash - at - 1), press.first) ||
-        !ParseInteger(text.substr(dash + 1), press.last) || press.first > press.last) {
-        return std::nullopt;
-    }
-    return press;
-}
-
-}  // namespace
-
-bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options, std::string& error) {
-    auto fail = [&error](const std::string& message) {
-        error = message;
-        return false;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--headless") continue;
-        if (option == "--no-throttle") {
-            options.throttle = false;
-            continue;
-        }
-        if (i + 1 >= argc) return fail("Missing value for " + option);
-        const std::string value = argv[++i];
-        int64_t number = 0;
-        if (option == "--machine") {
-            options.machine = value;
-        } else if (option == "--romdir") {
-            options.romDir = value;
-        } else if (option == "--frames") {
-            if (!ParseInteger(value, number) || number < 1) return fail("Bad frame count: " + value);
-            options.frames = number;
-        } else if (option == "--press") {
-            const std::optional<HeadlessKeyPress> press = ParsePress(value);
-            if (!press) return fail("Bad key press (KEY@FIRST-LAST): " + value);
-            options.presses.push_back(*press);
-        } else if (option == "--capture-at") {
-            if (!ParseInteger(value, number) || number < 1) return fail("Bad capture frame: " + value);
-            options.captures.push_back(number);
-        } else if (option == "--quality-lines" || option == "--quality-dots") {
-            if (!ParseInteger(value, number) || number < 0) return fail("Bad quality: " + value);
-            (option == "--quality-lines" ? options.lineQuality : options.dotQuality) = static_cast<int>(number);
-        } else if (option == "--size") {
-            int64_t w = 0, h = 0;
-            const size_t x = value.find('x');
-            if (x == std::string::npos || !ParseInteger(value.substr(0, x), w) ||
-                !ParseInteger(value.substr(x + 1), h) || w < 2 || h < 2 || w > 8192 || h > 8192) {
-                return fail("Bad size (WxH): " + value);
-            }
-            options.width = static_cast<int>(w);
-            options.height = static_cast<int>(h);
-        } else {
-            return fail("Unknown option: " + option);
-        }
-    }
-    if (options.machine.empty()) return fail("No machine given (--machine NAME)");
-    return true;
-}
-
-namespace {
 
 // Sets every scripted key as it should be while frame `frame` is made.
 void ApplyKeys(const std::vector<HeadlessKeyPress>& presses, int64_t frame) {
@@ -142,23 +63,46 @@ double PeakResidentMegabytes() {
     return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
+bool Fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return false;
+}
+
+// The program directory as the window chooses it, and the ROM directory
+// from --romdir, the settings or the demo set.
+bool SetUpDirectories(const HeadlessOptions& options) {
+    const core::PathEnvironment environment = core::CurrentPathEnvironment();
+    std::string error;
+    if (!core::SetUpProgramDirectory(environment, error)) return Fail(error);
+    core::LoadAppSettings();
+    std::string romDirectory;
+    if (!core::ChooseRomDirectory(options.romDir.value_or(""), core::g_appSettings.romPath.data(),
+                                  core::CurrentProgramPaths(), environment.currentDirectory, romDirectory, error)) {
+        return Fail(error);
+    }
+    core::CopyToField(core::g_appSettings.romPath, romDirectory.c_str());
+    return true;
+}
+
+// The picture says so too, but nobody looks at a picture on a terminal.
+void ReportMissingBackdrop(const CMachine& machine) {
+    if (!machine.m_backdropEnabled) return;
+    display::CBitmapImage backdrop;
+    if (backdrop.LoadFile(machine.BackdropPath())) return;
+    std::fprintf(stderr, "%s (%s): %s\n", display::kBadBackdropText, machine.m_name,
+                 core::ResolvePath(machine.BackdropPath()).c_str());
+}
+
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
     HeadlessOptions options;
     std::string error;
     if (!ParseHeadlessOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n%s\n", error.c_str(), core::kHelpHint);
         return 2;
     }
-
-    core::InitProgramDirectory();
-    core::LoadAppSettings();
-    if (options.romDir) {
-        std::string dir = *options.romDir;
-        if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
-        core::CopyToField(core::g_appSettings.romPath, dir.c_str());
-    }
+    if (!SetUpDirectories(options)) return 2;
     core::g_appSettings.speedRegulation = options.throttle ? 1 : 0;
     if (options.lineQuality) core::g_appSettings.vectorQuality = *options.lineQuality;
     if (options.dotQuality) core::g_appSettings.dotQuality = *options.dotQuality;
@@ -187,6 +131,7 @@ int RunHeadless(int argc, char** argv) {
         sound::g_samplePlayer.ReleaseAll();
         return 1;
     }
+    ReportMissingBackdrop(*machine);
 
     PrintRomSetListing(*machine);
 
@@ -218,6 +163,7 @@ int RunHeadless(int argc, char** argv) {
     const double emulatedSeconds = machine->m_totals.slices / kInterruptsPerSecond;
     const int64_t frames = machine->m_totals.framesDrawn;
     const double cpuMegahertz = emulatedSeconds > 0 ? machine->m_totals.cycles / emulatedSeconds / 1e6 : 0.0;
+    const int64_t capturesFailed = machine->m_totals.capturesFailed;
     ApplyKeys(presses, 0);
     DestroyMachine(index, machine);
     sound::g_samplePlayer.ReleaseAll();
@@ -227,5 +173,9 @@ int RunHeadless(int argc, char** argv) {
                 static_cast<long long>(frames), emulatedSeconds, hostSeconds,
                 hostSeconds > 0 ? emulatedSeconds / hostSeconds * 100.0 : 0.0, PeakResidentMegabytes(),
                 cpuMegahertz);
+    if (capturesFailed > 0) {
+        std::fprintf(stderr, "%lld screen capture(s) could not be written\n", static_cast<long long>(capturesFailed));
+        return 1;
+    }
     return stalled ? 1 : 0;
 }

@@ -13,46 +13,24 @@
 // by --capture-at a screen capture is written through the normal capture
 // path into Captures/ of the program directory. The picture is WxH pixels
 // (default 1024x768); Q sets the line or dot quality setting (0 based).
-// The ROM directory is DIR, or the settings' one.
+// The program directory is chosen as the window chooses it
+// (core/program_dir.h). The ROM directory is DIR (relative to the current
+// directory), or the settings' one, or the bundled demo set when that is
+// empty. A machine whose backdrop is on but cannot be loaded is named once
+// on standard error. Numbers are range-checked (headless_options.h).
 //
 // The last line of the output is
-//   frames=N emulated_s=X host_s=Y speed=Z% rss_mb=M
+//   frames=N emulated_s=X host_s=Y speed=Z% rss_mb=M cpu_mhz=C
 // with emulated seconds = interrupts run / 250, speed = emulated over host
 // seconds in percent, and the peak resident memory in MB. Errors (bad
 // options, an unknown machine, a missing ROM file) print the program's own
-// message and give a non-zero result. Every run is bounded by emulated time
-// too: when 10 emulated seconds pass without a drawn frame (a program that
-// never starts its vector generator), the run ends with "no frame drawn
-// after 10 emulated seconds" and the result 1.
+// message and give a non-zero result: 2 for a bad command line or
+// LUMENFOLD_HOME, 1 when the machine cannot run or a capture fails. Every
+// run is bounded by emulated time too: when 10 emulated seconds pass without
+// a drawn frame (a program that never starts its vector generator), the run
+// ends with "no frame drawn after 10 emulated seconds" and the result 1.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
-// A key held down while drawn frames first to last are made.
-struct HeadlessKeyPress {
-    int code;
-    int64_t first;
-    int64_t last;
-};
-
-struct HeadlessOptions {
-    std::string machine;
-    std::optional<std::string> romDir;
-    int64_t frames = 600;
-    bool throttle = true;
-    std::vector<HeadlessKeyPress> presses;
-    std::vector<int64_t> captures;
-    std::optional<int> lineQuality;
-    std::optional<int> dotQuality;
-    int width = 1024;
-    int height = 768;
-};
-
-// Reads the options of argv[1..]; false, with the message to print in
-// `error`, when they are not usable.
-bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options, std::string& error);
+#include "headless/headless_options.h"
 
 int RunHeadless(int argc, char** argv);

@@ -78,6 +78,7 @@ void CMachine::Run() {
     m_totals.framesDropped = 0;
     m_totals.framesEarly = 0;
     m_totals.framesSkipped = 0;
+    m_totals.capturesFailed = 0;
 
     CreateRunObjects();
     ApplyDisplaySettings();
@@ -349,10 +350,12 @@ void CMachine::CaptureScreen(platform::CWindowSurface* window) {
         path = candidate;
     }
     if (path.empty()) {
+        m_totals.capturesFailed.fetch_add(1);
         platform::ShowWarning("Can't create capture file!");
         return;
     }
     if (!window || !display::SaveWindowBitmap(path, *window)) {
+        m_totals.capturesFailed.fetch_add(1);
         platform::ShowWarning("Error saving capture file!");
         return;
     }

@@ -204,6 +204,7 @@ public:
         std::atomic<int64_t> framesDropped{0};  // the host was late
         std::atomic<int64_t> framesEarly{0};    // no tick since the last drawn frame
         std::atomic<int64_t> framesSkipped{0};  // the frame-skip setting
+        std::atomic<int64_t> capturesFailed{0};  // screen captures that could not be written
     };
     RunTotals m_totals;
 

@@ -77,7 +77,7 @@ TEST(StartUp, ADamagedSettingsFileIsReportedInAMessageBox) {
         testing_qt::BoxAnswerer answerer;
         answerer.Arm(QMessageBox::Ok);
         std::vector<const char*> arguments = {"lumenfold"};
-        app::CEmulatorApp::PrepareSettings(arguments, "lumenfold", sink);
+        app::CEmulatorApp::PrepareSettings(arguments, sink);
         platform::SetAlertSink(nullptr);
         qunsetenv("LUMENFOLD_HOME");
 
