@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,9 +43,13 @@ protected:
         std::filesystem::remove_all(m_home, ec);
     }
 
-    Result Run(const std::string& arguments) {
-        const std::string command =
-            "LUMENFOLD_HOME='" + m_home.string() + "' '" HEADLESS_RUNNER "' " + arguments + " 2>&1";
+    // Runs in `directory` (the program directory unless given) with
+    // LUMENFOLD_HOME set to `home` (the program directory unless given).
+    Result Run(const std::string& arguments, const std::string& directory = {},
+               const std::optional<std::string>& home = {}) {
+        const std::string command = "cd '" + (directory.empty() ? m_home.string() : directory) +
+                                    "' && LUMENFOLD_HOME='" + home.value_or(m_home.string()) + "' '" HEADLESS_RUNNER
+                                    "' " + arguments + " 2>&1";
         Result result{-1, ""};
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return result;
@@ -150,10 +155,13 @@ TEST_F(HeadlessRunnerTest, UnknownMachineIsAnError) {
     EXPECT_NE(r.output.find("Unknown machine: Pong"), std::string::npos) << r.output;
 }
 
+// A relative --romdir is taken from the current directory, as users expect.
 TEST_F(HeadlessRunnerTest, MissingRomsAreNamedInOneMessage) {
-    const Result r = Run("--headless --machine Asteroids --romdir roms");
-    EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.output.find("Can't find a complete ROM set for Asteroids in " + (m_home / "roms/").string()),
+    const std::filesystem::path elsewhere = m_home / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    const Result r = Run("--headless --machine Asteroids --romdir roms", elsewhere.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("Can't find a complete ROM set for Asteroids in " + (elsewhere / "roms/").string()),
               std::string::npos)
         << r.output;
     // Every file, with the names of the newest known revision.
@@ -189,10 +197,24 @@ TEST_F(HeadlessRunnerTest, AuditPrintsOneLinePerMachineAndFailsUnlessAllAreGood)
 TEST_F(HeadlessRunnerTest, BadOptionsAreErrors) {
     for (const char* arguments : {"--machine Asteroids --frames 0", "--machine Asteroids --press Q@9-3",
                                   "--machine Asteroids --size 10", "--machine Asteroids --wobble 1",
-                                  "--frames 10"}) {
+                                  "--frames 10", "--machine Asteroids --frames 5 --capture-at 6",
+                                  "--machine Asteroids --frames 99999999999999999999"}) {
         SCOPED_TRACE(arguments);
         const Result r = Run(arguments);
         EXPECT_EQ(r.exitCode, 2) << r.output;
+        // One line saying what is wrong, one pointing at --help.
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;
+        EXPECT_NE(r.output.find("\nTry 'lumenfold --help' for more information.\n"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(HeadlessRunnerTest, LumenfoldHomeThatIsNoFolderIsAnError) {
+    std::ofstream(m_home / "a-file") << "x";
+    for (const std::string& home : {(m_home / "missing").string(), (m_home / "a-file").string()}) {
+        SCOPED_TRACE(home);
+        const Result r = Run("--machine Asteroids --frames 5", m_home.string(), home);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_EQ(r.output, "LUMENFOLD_HOME does not name a folder: " + home + "\n");
     }
 }
 
@@ -332,6 +354,39 @@ TEST_F(HeadlessRunnerTest, ARunWithoutFramesEndsAfterTenEmulatedSeconds) {
         EXPECT_DOUBLE_EQ(emulated, 10.0);  // 2500 interrupts, not one more
         std::filesystem::remove_all(roms);
     }
+}
+
+// Without --romdir and with an empty ROM directory setting the bundled demo
+// set runs; a backdrop that is not there is named once on the terminal, and
+// once the shipped backdrops are in the program directory nothing is said.
+TEST_F(HeadlessRunnerTest, DemoSetByDefaultAndMissingBackdropNamedOnce) {
+    const std::filesystem::path shipped = std::filesystem::path(LUMENFOLD_BINARY_DIR) / "home";
+    if (!std::filesystem::exists(shipped / "DemoRoms/035127.02")) GTEST_SKIP() << "no demo ROM set in " << shipped;
+    const std::string missing = "Bad or missing background image! (Asteroids): " + (m_home / "Backdrops/Asteroids.bmp").string();
+    Result r = Run("--machine Asteroids --frames 20 --no-throttle --capture-at 10 --capture-at 20 --size 64x48");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    size_t first = r.output.find(missing);
+    EXPECT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(missing, first + 1), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(m_home / "Captures/Capture0001.bmp"));
+
+    std::filesystem::copy(shipped / "Backdrops", m_home / "Backdrops", std::filesystem::copy_options::recursive);
+    r = Run("--machine Asteroids --frames 5 --no-throttle --size 64x48");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("Bad or missing background image!"), std::string::npos) << r.output;
+}
+
+// A capture that cannot be written makes the run fail.
+TEST_F(HeadlessRunnerTest, FailedCaptureIsAnError) {
+    const std::filesystem::path demo = std::filesystem::path(LUMENFOLD_BINARY_DIR) / "home/DemoRoms";
+    if (!std::filesystem::exists(demo / "035127.02")) GTEST_SKIP() << "no demo ROM set at " << demo;
+    std::ofstream(m_home / "Captures") << "a file where the folder should be";
+    const Result r = Run("--machine Asteroids --romdir '" + demo.string() +
+                         "' --frames 12 --no-throttle --capture-at 12 --size 64x48");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("Error saving capture file!"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("1 screen capture(s) could not be written"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("frames=12 "), std::string::npos) << r.output;
 }
 
 }  // namespace
