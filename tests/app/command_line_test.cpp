@@ -75,4 +75,29 @@ TEST(CommandLine, RomPathOptionIsTakenOutOfTheArguments) {
     EXPECT_EQ(none.size(), 2u);
 }
 
+TEST(CommandLine, ArgumentsThatAreNoOptionAreNamed) {
+    struct ArgumentCase {
+        std::vector<const char*> arguments;
+        std::string message;
+    };
+    const ArgumentCase cases[] = {
+        {{"lumenfold"}, ""},
+        {{"lumenfold", "Tempest", "-FullScreen", "-nopanel", "-NOSOUND", "-sound", "-windowed", "-panel"}, ""},
+        {{"lumenfold", "-dotquality1", "-dotquality5", "-vectorquality4", "-frameskip0", "-frameskip10"}, ""},
+        {{"lumenfold", "Red Baron", "\"Asteroids\""}, ""},
+        {{"lumenfold", "-dotquality6"}, "Unknown option: -dotquality6"},
+        {{"lumenfold", "-frameskip11"}, "Unknown option: -frameskip11"},
+        {{"lumenfold", "-soundx"}, "Unknown option: -soundx"},
+        {{"lumenfold", "Tempest", "--bogus", "-wobble"}, "Unknown option: --bogus"},
+        {{"lumenfold", "-"}, "Unknown option: -"},
+        {{"lumenfold", "--rom-path", "/roms", "Tempest"}, ""},
+        {{"lumenfold", "--rom-path", "-roms-", "-panel"}, ""},  // the folder may start with '-'
+        {{"lumenfold", "-nosound", "--rom-path"}, "Missing folder for --rom-path"},
+    };
+    for (const ArgumentCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(app::CheckArguments(c.arguments), c.message);
+    }
+}
+
 }  // namespace
