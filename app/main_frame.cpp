@@ -16,6 +16,7 @@
 
 #include "app/about_texts.h"
 #include "app/command_line.h"
+#include "app/empty_view_hint.h"
 #include "app/frame_menus.h"
 #include "app/menu_tables.h"
 #include "core/app_settings.h"
@@ -135,6 +136,7 @@ CMainFrame::~CMainFrame() {
 }
 
 QWidget* CMainFrame::ClientArea() const { return m_client; }
+QWidget* CMainFrame::EmptyViewHint() const { return m_hint; }
 
 void CMainFrame::OnCreate() {
     core::FillRandomTableFromClock();
@@ -165,6 +167,7 @@ void CMainFrame::OnCreate() {
     }
     m_view->SetBlank(QColor(kBackgroundBlue));
     m_panel->SetBlank(QColor(kBackgroundBlue));
+    m_hint = new CEmptyViewHint(m_view);
     m_client->setCursor(Qt::ArrowCursor);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() <= 8) {
@@ -380,6 +383,7 @@ bool CMainFrame::LoadMachine(int index) {
             m_machineIndex = -1;
         }
     }
+    m_hint->setVisible(m_machine == nullptr);
     setWindowTitle(QStringLiteral("Lumenfold"));
     m_captionPainter.ForgetCache();
     m_captionBar->update();

@@ -53,6 +53,7 @@ namespace app {
 
 class CFrameMenus;
 class CClientArea;
+class CEmptyViewHint;
 
 // What the frame gets from the outside world (tests give headless ones).
 struct FrameServices {
@@ -108,6 +109,8 @@ public:
     WindowMenu CurrentWindowMenu() const { return m_windowMenu; }
     platform::qt::CSurfaceWidget* View() const { return m_view; }
     platform::qt::CSurfaceWidget* Panel() const { return m_panel; }
+    // The hint over the empty view (shown while no machine is loaded).
+    QWidget* EmptyViewHint() const;
     QWidget* ClientArea() const;
     CCaptionBar* CaptionBar() const { return m_captionBar; }
     bool PausedByFocus() const { return m_pausedByFocus; }
@@ -247,6 +250,7 @@ private:
     CClientArea* m_client = nullptr;
     platform::qt::CSurfaceWidget* m_view = nullptr;
     platform::qt::CSurfaceWidget* m_panel = nullptr;
+    CEmptyViewHint* m_hint = nullptr;
     QTimer m_timer;
 
     // The size the frame last gave itself; a resize to any other size comes
