@@ -107,14 +107,16 @@ const Usage& ProgramUsage() {
                  {"-frameskip0..10", "Frames skipped between drawn frames."},
              }},
             {"Keys",
-             "F1 chooses a machine, F2 runs it, F3 stops, F4 pauses and F5 resets it, F8 writes a screen "
-             "capture, F12 switches full screen, Escape leaves. The right mouse button opens the menu.",
+             "F1 chooses a machine, F2 runs it, F3 stops, F4 pauses and F5 resets it, F6 turns sound on and "
+             "off, F8 writes a screen capture, F9 shows the statistics, F10 turns the Vadoda! mode, F11 the "
+             "control panel, F12 switches full screen, Escape leaves. The right mouse button opens the menu. "
+             "Help > About lists each machine's game keys.",
              {}},
             {"Headless",
              "lumenfold --headless runs one machine without a window or sound, for scripts and tests, and "
              "ends with the line \"frames=N emulated_s=X host_s=Y speed=Z% rss_mb=M\". It exits with 0 when "
-             "the run is complete, 1 when the machine cannot run or a capture fails, and 2 for a bad command "
-             "line.",
+             "the run is complete, 1 when the machine cannot run, a capture fails or 10 emulated seconds pass "
+             "without a drawn frame, and 2 for a bad command line.",
              {
                  {"--machine NAME", "The machine, by its name (\"Red Baron\")."},
                  {"--romdir DIR",
