@@ -80,6 +80,7 @@ const Usage& ProgramUsage() {
             "lumenfold --headless --machine NAME [--romdir DIR] [--frames N] [--no-throttle] "
             "[--press KEY@FIRST-LAST]... [--capture-at FRAME]... [--quality-lines Q] [--quality-dots Q] "
             "[--size WxH]",
+            "lumenfold --audit [--romdir DIR]",
             "lumenfold --help | --version",
         },
         {
@@ -134,6 +135,16 @@ const Usage& ProgramUsage() {
                  {"--quality-dots Q", "Dot quality 0 to 4, as -dotquality1..5."},
                  {"--size WxH", "The picture's size in pixels, 2 to 8192 each (1024x768)."},
              }},
+            {"ROM audit",
+             "lumenfold --audit looks for every machine's ROM set as loading it would, loads nothing and "
+             "writes nothing, and prints one line per machine (\"Asteroids: Asteroids (rev 4): good\", "
+             "\"Battlezone: missing: 036414.01 (036414-02.e1)\"), then one \"skipped: ...\" line for each file "
+             "passed over. It exits with 0 only when every machine has a good set.",
+             {
+                 {"--romdir DIR",
+                  "The folder or single .zip file to look in (relative to the current directory); otherwise "
+                  "the stored ROM directory, or the demo ROM set."},
+             }},
             {"Other options",
              "",
              {
@@ -163,7 +174,8 @@ const Usage& ProgramUsage() {
                  {"Panels/NAME.bmp", "A machine's control panel picture."},
                  {"DemoRoms/",
                   "The demo ROM set, used while the ROM directory setting is empty. ROM image files carry "
-                  "Atari part numbers (035127.02) and are 2048 or 4096 bytes long."},
+                  "our names, the Atari part numbers (035127.02), or the names of a known dump, loose or in "
+                  ".zip archives."},
              }},
         },
     };

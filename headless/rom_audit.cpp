@@ -7,6 +7,7 @@
 
 #include "core/app_settings.h"
 #include "core/program_dir.h"
+#include "core/usage.h"
 #include "drivers/registry.h"
 #include "machine/rom_set_finder.h"
 
@@ -29,19 +30,32 @@ int AuditRomSets(std::ostream& out) {
 }
 
 int RunRomAudit(int argc, char** argv) {
-    core::InitProgramDirectory();
-    core::LoadAppSettings();
+    std::string givenRomDirectory;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--audit") continue;
-        if (option == "--romdir" && i + 1 < argc) {
-            std::string dir = argv[++i];
-            if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
-            core::CopyToField(core::g_appSettings.romPath, dir.c_str());
+        if (option == "--romdir" && i + 1 < argc && argv[i + 1][0] != 0) {
+            givenRomDirectory = argv[++i];
             continue;
         }
-        std::cerr << "Unknown option: " << option << "\n";
+        std::cerr << (option == "--romdir" ? "Missing value for --romdir" : "Unknown option: " + option) << "\n"
+                  << core::kHelpHint << "\n";
         return 2;
     }
+    // The program and ROM directories as the window and the runner choose them.
+    const core::PathEnvironment environment = core::CurrentPathEnvironment();
+    std::string error;
+    if (!core::SetUpProgramDirectory(environment, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    core::LoadAppSettings();
+    std::string romDirectory;
+    if (!core::ChooseRomDirectory(givenRomDirectory, core::g_appSettings.romPath.data(), core::CurrentProgramPaths(),
+                                  environment.currentDirectory, romDirectory, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    core::CopyToField(core::g_appSettings.romPath, romDirectory.c_str());
     return AuditRomSets(std::cout);
 }

@@ -3,7 +3,9 @@
 //   lumenfold --audit [--romdir DIR]
 //
 // looks for each of the six machines' ROM sets in DIR (a folder or a single
-// .zip file; the settings' ROM directory without --romdir) as loading the
+// .zip file, relative to the current directory; without --romdir the
+// settings' ROM directory, or the demo ROM set while that is empty, in the
+// program directory the window and the headless runner use) as loading the
 // machine would, and prints one line per machine in registry order:
 //
 //   Asteroids: Asteroids (rev 4): good

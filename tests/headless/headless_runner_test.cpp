@@ -389,4 +389,23 @@ TEST_F(HeadlessRunnerTest, FailedCaptureIsAnError) {
     EXPECT_NE(r.output.find("frames=12 "), std::string::npos) << r.output;
 }
 
+// The audit reads the ROM directory as the runner does: a relative --romdir
+// from the current directory; bad options end it with the hint.
+TEST_F(HeadlessRunnerTest, AuditTakesItsFolderFromTheCurrentDirectory) {
+    const std::filesystem::path demo = std::filesystem::path(LUMENFOLD_BINARY_DIR) / "home/DemoRoms";
+    if (!std::filesystem::exists(demo / "035127.02")) GTEST_SKIP() << "no demo ROM set at " << demo;
+    const std::filesystem::path elsewhere = m_home / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::copy(demo, elsewhere / "roms");
+    Result r = Run("--audit --romdir roms", elsewhere.string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;  // our demo images are no known dumps
+    EXPECT_NE(r.output.find("Asteroids: unknown dump: "), std::string::npos) << r.output;
+    r = Run("--audit --romdir roms");  // in the program directory, which has no roms/
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("Asteroids: missing: "), std::string::npos) << r.output;
+    r = Run("--audit --wobble");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_EQ(r.output, "Unknown option: --wobble\nTry 'lumenfold --help' for more information.\n");
+}
+
 }  // namespace
