@@ -7,11 +7,13 @@
 
 namespace {
 
-bool Parse(const std::string& line, headless::HeadlessOptions& options, std::string& error) {
-    std::vector<std::string> arguments = {"lumenfold", "--headless"};
-    std::istringstream words(line);
-    for (std::string word; words >> word;) arguments.push_back(word);
-    return headless::ParseHeadlessOptions(arguments, options, error);
+bool Parse(const std::string& line, HeadlessOptions& options, std::string& error) {
+    std::vector<std::string> words = {"lumenfold", "--headless"};
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    return ParseHeadlessOptions(static_cast<int>(argv.size()), argv.data(), options, error);
 }
 
 TEST(HeadlessOptions, RefusesValuesOutOfRangeOrOverflowing) {
@@ -53,7 +55,7 @@ TEST(HeadlessOptions, RefusesValuesOutOfRangeOrOverflowing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        headless::HeadlessOptions options;
+        HeadlessOptions options;
         std::string error;
         EXPECT_FALSE(Parse(c.line, options, error));
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
@@ -62,7 +64,7 @@ TEST(HeadlessOptions, RefusesValuesOutOfRangeOrOverflowing) {
 }
 
 TEST(HeadlessOptions, TakesTheValuesAtTheEdgesOfTheirRanges) {
-    headless::HeadlessOptions options;
+    HeadlessOptions options;
     std::string error;
     ASSERT_TRUE(Parse("--machine Tempest --frames 100000000 --capture-at 100000000 --capture-at 1 "
                       "--press 0x31@1-100000000 --press SPACEBAR@7-7 --quality-lines 3 --quality-dots 0 "
@@ -84,7 +86,7 @@ TEST(HeadlessOptions, TakesTheValuesAtTheEdgesOfTheirRanges) {
     EXPECT_EQ(options.romDir, "roms");
     EXPECT_FALSE(options.throttle);
 
-    headless::HeadlessOptions decimal;
+    HeadlessOptions decimal;
     ASSERT_TRUE(Parse("--machine Tempest --frames 010 --capture-at 0xA", decimal, error)) << error;
     EXPECT_EQ(decimal.frames, 10);  // decimal, not octal
     EXPECT_EQ(decimal.captures, (std::vector<int64_t>{10}));
