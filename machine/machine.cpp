@@ -195,7 +195,24 @@ int CMachine::Reset() {
 // with the loader's messages; otherwise the images come from the known set
 // the search found (rom_set_finder.h), or nothing loads and one message
 // names everything missing.
+//
+// The images are read once per ROM directory: a later cold start (a reset,
+// the start of a run) takes them from the copy kept of the last good load,
+// with its listings, as long as the ROM directory setting is the same.
 bool CMachine::LoadRomSet() {
+    const std::string romPath = core::g_appSettings.romPath.data();
+    if (m_loadedRoms && m_loadedRoms->romPath == romPath) {
+        for (const LoadedRomSet::Image& image : m_loadedRoms->images) {
+            std::memcpy(m_memory.get() + image.address, image.bytes.data(), image.bytes.size());
+        }
+        std::lock_guard lock(m_textMutex);
+        std::snprintf(m_deviceList.data(), m_deviceList.size(), "%s", m_loadedRoms->deviceList.c_str());
+        m_romSetListing = m_loadedRoms->listing;
+        return true;
+    }
+    m_loadedRoms.reset();
+    auto loaded = std::make_unique<LoadedRomSet>();
+    loaded->romPath = romPath;
     const std::span<const KnownDump> table = machine::KnownDumpsInForce();
     machine::RomSetFinding finding =
         machine::FindRomSet(m_description, core::g_appSettings.romPath.data(), table);
@@ -219,11 +236,15 @@ bool CMachine::LoadRomSet() {
         }
         if (rom->address + bytes.size() > kMemorySize || bytes.size() != rom->size) return false;
         std::memcpy(m_memory.get() + rom->address, bytes.data(), bytes.size());
+        loaded->images.push_back({rom->address, bytes});
         const bool anotherFollows = rom[1].fileName != nullptr;
         if (anotherFollows) AppendDeviceLine(rom->fileName, RomChecksum(bytes.data(), bytes.size()));
     }
     if (ownFiles) machine::Recognise(finding, m_description, table);
     SetRomSetListing(machine::RomSetListing(finding));
+    loaded->deviceList = DeviceList();
+    loaded->listing = RomSetListing();
+    m_loadedRoms = std::move(loaded);
     return true;
 }
 

@@ -297,4 +297,17 @@ private:
     std::array<char, kMachinePathSize> m_backdropPath{};
     std::array<char, kDeviceListSize> m_deviceList{};
     std::string m_romSetListing;
+    // The ROM images of the last good load, and the ROM directory they came
+    // from (LoadRomSet reuses them while that setting stays the same).
+    struct LoadedRomSet {
+        struct Image {
+            uint16_t address;
+            std::vector<uint8_t> bytes;
+        };
+        std::string romPath;
+        std::vector<Image> images;
+        std::string deviceList;
+        std::string listing;
+    };
+    std::unique_ptr<LoadedRomSet> m_loadedRoms;
 };

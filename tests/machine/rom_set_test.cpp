@@ -74,6 +74,27 @@ TEST_F(RomSetTest, DeviceListIsEmptiedByTheFirstReset) {
     DestroyMachine(0, machine);
 }
 
+// The images are read when the machine is set up; cold starts after that
+// take them from memory while the ROM directory stays the same.
+TEST_F(RomSetTest, ColdStartsReuseTheImagesReadUntilTheRomDirectoryChanges) {
+    CMachine* machine = CreateReadyMachine(1);
+    ASSERT_NE(machine, nullptr);
+    const std::string listing = machine->DeviceList();
+    std::filesystem::remove(Home() / "035145.02");  // gone from the folder after the load
+    ASSERT_EQ(machine->Reset(), 1);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(machine->DeviceList(), listing);
+    EXPECT_EQ(machine->Memory()[0x6800], PatternByte("035145.02", 0));
+
+    // Another ROM directory is read afresh, and there the file is missing.
+    WriteRomSet(1, "Other");
+    std::filesystem::remove(Home() / "Other" / "035145.02");
+    core::CopyToField(core::g_appSettings.romPath, HomePath("Other/").c_str());
+    EXPECT_EQ(machine->Reset(), 0);
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_NE(Alerts()[0].find("035145.02"), std::string::npos) << Alerts()[0];
+}
+
 // Each failure of a file of our own name: how it is broken and the message.
 struct RomFailure {
     const char* label;
