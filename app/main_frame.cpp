@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include "app/mouse_spinner.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -169,6 +171,7 @@ void CMainFrame::OnCreate() {
     m_panel->SetBlank(QColor(kBackgroundBlue));
     m_hint = new CEmptyViewHint(m_view);
     m_client->setCursor(Qt::ArrowCursor);
+    m_mouseSpinner = std::make_unique<CMouseSpinner>(m_view);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() <= 8) {
         platform::ShowWarning(
@@ -362,6 +365,7 @@ bool CMainFrame::LoadMachine(int index) {
         if (!machine) EndProgram("Out of memory");
         m_machine = machine;
         m_machineIndex = index;
+        ReleaseMouse();
         machine->m_viewDC = &m_view->Surface();
         machine->m_panelDC = &m_panel->Surface();
         const QSize viewSize = m_view->DeviceSize();
@@ -372,6 +376,7 @@ bool CMainFrame::LoadMachine(int index) {
                 m_menus->Enable(id, true);
             }
             if (const float aspect = LockedAspect(); aspect != 0) FitWindowToAspect(aspect);
+            platform::SetGamepadDeadZone(machine->GetInputSettings().deadZone);
             result = true;
         } else {
             for (int id : {cmd::kPause, cmd::kStop, cmd::kReset, cmd::kSettingsMachine,
@@ -415,9 +420,11 @@ void CMainFrame::StartEmulation() {
     m_view->SetBlank(std::nullopt);
     m_panel->SetBlank(std::nullopt);
     m_relayoutPending = true;
+    HoldMouseIfPlaying();
 }
 
 void CMainFrame::StopEmulation() {
+    ReleaseMouse();
     if (m_thread) {
         if (!StopThread(kStopWaitMs)) {
             platform::ShowWarning("Error terminating emulation thread...");
@@ -666,6 +673,7 @@ void CMainFrame::OnTimer() {
         update();
         m_client->update();
     }
+    if (MouseHeld() && !MouseTurnsSpinner()) ReleaseMouse();
     if (g_appSettings.autoHidePointer && m_pointerInClient) {
         if (m_pointerIdleTicks < 4 && ++m_pointerIdleTicks == 4) {
             m_pointerHidden = true;
@@ -709,7 +717,9 @@ void CMainFrame::changeEvent(QEvent* event) {
     if (event->type() != QEvent::ActivationChange) return;
     if (isActiveWindow()) {
         OnFocusGained();
+        HoldMouseIfPlaying();
     } else {
+        ReleaseMouse();
         platform::ClearLiveKeys();
         OnFocusLost();
     }
@@ -834,9 +844,11 @@ void CMainFrame::CmdPause() {
     m_machine->m_redrawRequest = 1;
     m_machine->m_geometryRequest = 1;
     if (paused) {
+        ReleaseMouse();
         sound::g_samplePlayer.StopAll();
     } else {
         RestartBackgroundLoops();
+        HoldMouseIfPlaying();
     }
 }
 
@@ -862,7 +874,9 @@ void CMainFrame::CmdStats() {
 }
 
 void CMainFrame::CmdMachineSettings() {
-    if (m_machine) m_machine->MachineSettingsDialog();
+    if (!m_machine) return;
+    m_machine->MachineSettingsDialog();
+    platform::SetGamepadDeadZone(m_machine->GetInputSettings().deadZone);
 }
 
 void CMainFrame::CmdEmulatorSettings() {
@@ -1003,6 +1017,13 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
         auto* widget = static_cast<QWidget*>(watched);
+        if (MouseHeld()) {
+            // The held view gets every mouse event first; its parents see
+            // the same event again on its way up.
+            if (widget == m_view) OnHeldMouse(static_cast<QMouseEvent*>(event));
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonPress && widget == m_view) HoldMouseIfPlaying();
         if (widget == m_client || m_client->isAncestorOf(widget)) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             OnSetCursor(m_client->mapFromGlobal(mouse->globalPosition().toPoint()),
@@ -1032,6 +1053,10 @@ bool CMainFrame::OnKeyPress(QKeyEvent* event) {
             QMetaObject::invokeMethod(this, [this, command] { OnCommand(command); },
                                       Qt::QueuedConnection);
         }
+        return true;
+    }
+    if (code == platform::qt::vk::kEscape && MouseHeld()) {
+        ReleaseMouse();  // only that, while the mouse turns the spinner
         return true;
     }
     platform::SetKey(code, true);
@@ -1083,6 +1108,31 @@ void CMainFrame::OnSetCursor(QPoint clientPos, Qt::MouseButtons buttons) {
     input.mouseY = picturePos.y();
     input.mouseLeft = buttons.testFlag(Qt::LeftButton) ? 1 : 0;
     input.mouseRight = buttons.testFlag(Qt::RightButton) ? 1 : 0;
+}
+
+// ---- the mouse as a spinner -------------------------------------------------------
+
+bool CMainFrame::MouseTurnsSpinner() const {
+    return m_machine && m_machine->Description().mouseSpinner && m_thread && !m_machine->m_paused;
+}
+
+void CMainFrame::HoldMouseIfPlaying() {
+    if (m_mouseSpinner && MouseTurnsSpinner() && isActiveWindow()) m_mouseSpinner->Hold();
+}
+
+void CMainFrame::ReleaseMouse() {
+    if (m_mouseSpinner) m_mouseSpinner->Release();
+}
+
+bool CMainFrame::MouseHeld() const { return m_mouseSpinner && m_mouseSpinner->Held(); }
+
+void CMainFrame::OnHeldMouse(QMouseEvent* mouse) {
+    if (mouse->type() == QEvent::MouseMove && m_machine) {
+        m_mouseSpinner->OnMove(mouse->globalPosition().toPoint(), m_machine->GetInputSettings().mouseSensitivity);
+    }
+    auto& input = platform::g_inputState;
+    input.mouseLeft = mouse->buttons().testFlag(Qt::LeftButton) ? 1 : 0;
+    input.mouseRight = mouse->buttons().testFlag(Qt::RightButton) ? 1 : 0;
 }
 
 QPoint CMainFrame::PanelPicturePoint(QPoint clientPos) const {

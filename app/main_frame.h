@@ -17,7 +17,9 @@
 // into InputState (accelerator keys F1 to F12 become commands instead);
 // Alt combinations are swallowed; Escape may close the program; the mouse
 // fields follow the pointer over the client area; the pointer hides itself
-// when idle. Losing the focus may pause the machine.
+// when idle. Losing the focus may pause the machine. On a machine with a
+// spinner the view holds the pointer while a game runs and the mouse turns
+// the spinner (CMouseSpinner); Escape then only lets the pointer go.
 #pragma once
 
 #include <QPointer>
@@ -52,6 +54,7 @@ class CQtMachineDialogHost;
 namespace app {
 
 class CFrameMenus;
+class CMouseSpinner;
 class CClientArea;
 class CEmptyViewHint;
 
@@ -129,6 +132,9 @@ public:
     // tests): corrects the rectangle for the aspect lock and applies it.
     QRect SizingStep(SizingEdge edge, QRect dragged);
 
+    // The pointer is held by the view to turn the machine's spinner.
+    bool MouseHeld() const;
+
     // Hand cursor over a live panel button.
     bool HandCursorShown() const { return m_handCursorShown; }
 
@@ -201,6 +207,12 @@ private:
     bool OnKeyRelease(QKeyEvent* event);
     // buttons: the physical state of the buttons at that moment.
     void OnSetCursor(QPoint clientPos, Qt::MouseButtons buttons);
+    // The mouse as the spinner: held while a game of a machine with one runs
+    // in the active window; released on Escape, focus loss, pause and stop.
+    bool MouseTurnsSpinner() const;
+    void HoldMouseIfPlaying();
+    void ReleaseMouse();
+    void OnHeldMouse(QMouseEvent* mouse);
     void OnContextMenu(QPoint globalPos);
     // A point of the client area in the control panel picture's own pixels.
     QPoint PanelPicturePoint(QPoint clientPos) const;
@@ -209,6 +221,7 @@ private:
     std::optional<SizingEdge> EdgeAt(QPoint pos) const;
 
     FrameServices m_services;
+    std::unique_ptr<CMouseSpinner> m_mouseSpinner;
     CFrameMenus* m_menus = nullptr;
     std::unique_ptr<CEmulationThread> m_thread;
     // The machine settings dialogs' host, installed while the frame lives.

@@ -19,7 +19,8 @@ constexpr PointerControls kPointerControls[kMachineCount] = {
     {"joystick 1 up and down drive the right tread, joystick 2 the left one, any button fires", ""},
     {"the stick steers the plane, button 1 fires", ""},
     {"left and right turn the spinner, button 1 fires, button 2 is the Super Zapper",
-     "left button fires, right button is the Super Zapper"},
+     "moving it left and right turns the spinner while a game runs (Escape lets the pointer go, a click takes "
+     "it again), left button fires, right button is the Super Zapper"},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "drivers/tempest.h"
 
+#include <algorithm>
+
 #include "core/app_settings.h"
 #include "core/random_byte.h"
 #include "display/vector_display.h"
@@ -93,6 +95,14 @@ constexpr int kKeySuperZapper = 6;
 // POKEY registers 0..7.
 constexpr int kAudf1 = 0, kAudc1 = 1, kAudf2 = 2, kAudc2 = 3, kAudf3 = 4, kAudc3 = 5, kAudf4 = 6, kAudc4 = 7;
 
+// The spinner's low four bits are all the game sees of a read, so a read
+// may move it by less than half of sixteen: the mouse's steps are taken up
+// at most this many a read.
+constexpr int kMouseStepsPerRead = 4;
+// The right stick's deflection (-127..128) summed over the reads makes one
+// spinner step per this much: two steps a read at the stop.
+constexpr int kRightStickTurnPerStep = 64;
+
 // POKEY 1's random register gives a new byte only this many cycles apart.
 constexpr uint32_t kRandomSettleCycles = 20;
 
@@ -141,6 +151,7 @@ const MachineDescription kDescription = {
                                         {"Start 1 Player", 1},
                                         {"Start 2 Player", 2},
                                         {"Coin", 0}}}},
+    .mouseSpinner = true,
 };
 
 }  // namespace
@@ -154,6 +165,9 @@ void CTempest::OnResetLatches() {
     memory[0x0C00] = 0xFF;
     memory[0x0D00] = 0x02;
     memory[0x0E00] = 0x10;
+    // Mouse turns made before now belong to no game.
+    m_mouseTurnTaken = static_cast<uint32_t>(platform::g_inputState.mouseTurn.load());
+    m_rightStickTurn = 0;
 }
 
 void CTempest::OnDisplayCreated() {
@@ -175,7 +189,9 @@ uint32_t CTempest::ReadInputPort(uint32_t address, const MemoryReadHandler& entr
 }
 
 // Keys turn the spinner two steps a read, the joystick up to two steps to
-// the left and one to the right; both may act together.
+// the left and one to the right; both may act together. A gamepad's right
+// stick turns it in proportion to its deflection, two steps a read at the
+// stop, and the mouse's steps are taken up a few a read.
 uint8_t CTempest::Spinner(uint8_t stored) {
     const platform::JoystickState& joy = platform::g_inputState.joy[0];
     const int x = joy.x;
@@ -186,8 +202,25 @@ uint8_t CTempest::Spinner(uint8_t stored) {
     if (KeyDown(kKeyRotateRight)) count -= 1;
     if (KeyDown(kKeyRotateLeft)) count += 1;
     if (KeyDown(kKeyRotateRight)) count -= 1;
+    count -= RightStickSteps(joy.rightX);
+    count -= MouseSteps();
     m_spinnerCount = static_cast<uint8_t>(count);
     return static_cast<uint8_t>((stored & 0xF0) | (m_spinnerCount & 0x0F));
+}
+
+int CTempest::RightStickSteps(int rightX) {
+    m_rightStickTurn += rightX - platform::kJoystickCentre;
+    const int steps = m_rightStickTurn / kRightStickTurnPerStep;
+    m_rightStickTurn -= steps * kRightStickTurnPerStep;
+    return steps;
+}
+
+int CTempest::MouseSteps() {
+    const uint32_t turned = static_cast<uint32_t>(platform::g_inputState.mouseTurn.load());
+    const auto waiting = static_cast<int32_t>(turned - m_mouseTurnTaken);
+    const int steps = std::clamp<int32_t>(waiting, -kMouseStepsPerRead, kMouseStepsPerRead);
+    m_mouseTurnTaken += static_cast<uint32_t>(steps);
+    return steps;
 }
 
 // The register settles for a few cycles: reads closer together than that

@@ -7,6 +7,9 @@
 // at 0x0D00 and 0x0E00. Its interrupt is an IRQ, and every second vector
 // generator start is skipped.
 //
+// The spinner follows the keys, joystick 1's x, a gamepad's right stick
+// and the mouse (InputState's mouseTurn) together.
+//
 // Ports:
 //   0x0C00 read   bit 0 coin (0 = in), 3 and 5 read 1, 4 self-test (0 = on),
 //                 6 generator halted, 7 clock
@@ -58,6 +61,10 @@ protected:
 
 private:
     uint8_t Spinner(uint8_t stored);
+    // This read's spinner steps to the right from the gamepad's right stick
+    // and from the mouse.
+    int RightStickSteps(int rightX);
+    int MouseSteps();
     uint8_t Pokey1Random();
     uint8_t Buttons() const;
     // Keeps the register in the chip's shadow and tests its patterns.
@@ -72,6 +79,8 @@ private:
     uint8_t m_pokey1Regs[8] = {};
     uint8_t m_pokey2Regs[8] = {};
     uint8_t m_spinnerCount = 0;
+    uint32_t m_mouseTurnTaken = 0;  // how much of InputState's mouseTurn is in the count
+    int m_rightStickTurn = 0;       // the right stick's turn not yet a whole step
     int m_latchA = 0, m_latchB = 0, m_latchC = 0, m_latchD = 0;
     uint8_t m_lastRandom = 0;
     uint32_t m_lastRandomCycle = 0;

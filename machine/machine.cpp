@@ -279,8 +279,18 @@ int CMachine::SetMachineDefaults() {
         m_switches[i] = m_description.defaultSwitches[i];
     }
     for (int i = 0; i < static_cast<int>(m_keys.size()); ++i) m_keys[i] = m_description.defaultKeys[i];
+    SetInputSettings(machine::InputSettings{});
     SetDisplayDefaults();
     return 0;
+}
+
+machine::InputSettings CMachine::GetInputSettings() const {
+    return machine::InputSettings{m_mouseSensitivity.load(), m_deadZone.load()};
+}
+
+void CMachine::SetInputSettings(const machine::InputSettings& settings) {
+    m_mouseSensitivity = settings.mouseSensitivity;
+    m_deadZone = settings.deadZone;
 }
 
 void CMachine::TrippyRotate() {}

@@ -30,6 +30,7 @@
 
 #include "core/cpu6502.h"
 #include "core/memory_map.h"
+#include "machine/input_settings.h"
 #include "machine/machine_description.h"
 #include "machine/rom_image.h"
 
@@ -132,6 +133,10 @@ public:
     void SetSwitchBank(int bank, uint8_t value) { m_switches[bank].store(value); }
     uint8_t KeyCode(int slot) const { return m_keys[slot].load(); }
     void SetKeyCode(int slot, uint8_t code) { m_keys[slot].store(code); }
+    // The analog controls' settings ("Configuration/<name>.input", read and
+    // written with the configuration; SetMachineDefaults restores them).
+    machine::InputSettings GetInputSettings() const;
+    void SetInputSettings(const machine::InputSettings& settings);
 
     std::string BackdropPath() const;
     // Cut to 259 characters.
@@ -292,6 +297,8 @@ private:
     std::vector<MemoryWriteHandler> m_writeTable;
     std::array<std::atomic<uint8_t>, 3> m_switches{};
     std::array<std::atomic<uint8_t>, 8> m_keys{};
+    std::atomic<int> m_mouseSensitivity{machine::kDefaultMouseSensitivity};
+    std::atomic<int> m_deadZone{platform::kDefaultGamepadDeadZone};
 
     mutable std::mutex m_textMutex;
     std::array<char, kMachinePathSize> m_backdropPath{};

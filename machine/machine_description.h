@@ -118,6 +118,9 @@ struct MachineDescription {
     const MemoryWriteHandler* writeTable;
     RunDescription run;
     SettingsDialogInfo settingsDialog;
+    // The machine has a spinner the mouse turns (InputState's mouseTurn):
+    // the window then holds the pointer while a game runs.
+    bool mouseSpinner = false;
 };
 
 // The grey ramp that is every machine's palette unless its driver says

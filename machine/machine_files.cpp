@@ -116,6 +116,9 @@ int CMachine::LoadConfig() {
                                      GetInt(tail + kTailAspectLock)});
     }
 
+    // The analog settings have a file of their own; a missing one is the defaults.
+    SetInputSettings(machine::LoadInputSettings(m_name));
+
     // The palette is read over the colours in force, so a short file leaves
     // the colours it did hold in place and the others unchanged.
     unsigned char colours[kPaletteFileSize];
@@ -151,7 +154,8 @@ int CMachine::SaveConfig() {
     EncodePalette(m_customPalette.Load(), colours);
     const bool paletteWritten =
         !m_keepPaletteFile && core::WriteDataFile(kPaletteDir, std::string(m_name) + ".pal", sizeof colours, colours);
-    return configWritten && paletteWritten ? 1 : 0;
+    const bool inputWritten = machine::SaveInputSettings(m_name, GetInputSettings());
+    return configWritten && paletteWritten && inputWritten ? 1 : 0;
 }
 
 // ---- saved games -----------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/input_state.h"
 
+#include <algorithm>
+
 namespace platform {
 
 InputState g_inputState;
@@ -7,6 +9,7 @@ InputState g_inputState;
 namespace {
 
 CJoystickSource* g_joystickSource = nullptr;
+std::atomic<int> g_gamepadDeadZone{kDefaultGamepadDeadZone};
 std::array<std::atomic<int32_t>, kKeyCount> g_liveKeys{};
 
 bool IsKeyCode(int virtualKey) { return virtualKey >= 0 && virtualKey < kKeyCount; }
@@ -47,6 +50,12 @@ void JoystickState::Reset() {
     button1 = 0;
     button2 = 0;
     present = 0;
+    gamepad = 0;
+    rightX = kJoystickCentre;
+    rightY = kJoystickCentre;
+    rightTrigger = 0;
+    start = 0;
+    back = 0;
 }
 
 bool InputState::KeyDown(int virtualKey) const {
@@ -59,6 +68,7 @@ void InputState::Reset() {
     mouseY = 0;
     mouseLeft = 0;
     mouseRight = 0;
+    mouseTurn = 0;
     for (auto& k : keyDown) k = 0;
 }
 
@@ -77,6 +87,27 @@ void OnJoystickMessage(unsigned message, unsigned buttons, unsigned position) {
         joy.button2 = static_cast<int32_t>(buttons & kJoyButton2);
     }
 }
+
+void TurnWithMouse(int steps) {
+    // Wraps around rather than overflowing; readers take differences.
+    const auto turned = static_cast<uint32_t>(g_inputState.mouseTurn.load()) + static_cast<uint32_t>(steps);
+    g_inputState.mouseTurn = static_cast<int32_t>(turned);
+}
+
+void SetGamepadExtras(int index, const GamepadExtras& extras) {
+    if (index < 0 || index > 1) return;
+    JoystickState& joy = g_inputState.joy[index];
+    joy.gamepad = extras.gamepad ? 1 : 0;
+    joy.rightX = extras.rightX;
+    joy.rightY = extras.rightY;
+    joy.rightTrigger = extras.rightTrigger;
+    joy.start = extras.start ? 1 : 0;
+    joy.back = extras.back ? 1 : 0;
+}
+
+void SetGamepadDeadZone(int percent) { g_gamepadDeadZone = std::clamp(percent, 0, kMaxGamepadDeadZone); }
+
+int GamepadDeadZone() { return g_gamepadDeadZone.load(); }
 
 void CaptureJoysticks(CJoystickSource* source) {
     for (JoystickState& joy : g_inputState.joy) joy.present = 1;
@@ -101,6 +132,7 @@ void SetJoystickPresent(int index, bool present) {
         OnJoystickMessage(index == 0 ? kJoy1Move : kJoy2Move, 0, kJoyCentrePosition);
         OnJoystickMessage(index == 0 ? kJoy1ButtonUp : kJoy2ButtonUp, 0, kJoyCentrePosition);
     }
+    if (!present) SetGamepadExtras(index, GamepadExtras{});
     joy.present = present ? 1 : 0;
 }
 

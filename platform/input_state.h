@@ -18,6 +18,17 @@
 // reads its fire and start keys from it at the moment of the port read.
 // keyDown, by contrast, keeps a key held during a focus change down until
 // its key-up arrives.
+//
+// mouseTurn counts the spinner steps the mouse has turned since the program
+// started (TurnWithMouse; positive to the right). It only grows or shrinks:
+// a driver remembers how much of it it has taken up and takes the rest a
+// few steps per port read, so every step arrives whatever the read rate.
+//
+// A joystick that is a gamepad (a game controller SDL knows the buttons of)
+// also has the rest of the pad: the right stick (rightX, rightY, 0..255 with
+// 127 the centre), the right trigger (0 released .. 255 fully pulled) and
+// the start and back buttons. The gamepad source takes its dead zone off
+// every axis before the values arrive here (SetGamepadDeadZone).
 #pragma once
 
 #include <array>
@@ -45,6 +56,9 @@ constexpr unsigned kJoyButton1 = 0x0001;
 constexpr unsigned kJoyButton2 = 0x0002;
 // The 16-bit position of a joystick at rest (both axes packed: x low, y high).
 constexpr unsigned kJoyCentrePosition = 0x7FFF7FFFu;
+// The gamepad dead zone, in percent of a full deflection.
+constexpr int kDefaultGamepadDeadZone = 20;
+constexpr int kMaxGamepadDeadZone = 90;
 
 struct JoystickState {
     std::atomic<int32_t> x{kJoystickCentre};
@@ -56,6 +70,13 @@ struct JoystickState {
     std::atomic<int32_t> button1{0};
     std::atomic<int32_t> button2{0};
     std::atomic<int32_t> present{0};
+    // Gamepads only.
+    std::atomic<int32_t> gamepad{0};
+    std::atomic<int32_t> rightX{kJoystickCentre};
+    std::atomic<int32_t> rightY{kJoystickCentre};
+    std::atomic<int32_t> rightTrigger{0};
+    std::atomic<int32_t> start{0};
+    std::atomic<int32_t> back{0};
 
     // Back to the constructed state: centred, released, not present.
     void Reset();
@@ -67,6 +88,7 @@ struct InputState {
     std::atomic<int32_t> mouseY{0};
     std::atomic<int32_t> mouseLeft{0};
     std::atomic<int32_t> mouseRight{0};
+    std::atomic<int32_t> mouseTurn{0};
     std::array<std::atomic<int32_t>, kKeyCount> keyDown{};
 
     // Whether the key with this virtual-key code is down (false above 255).
@@ -85,6 +107,27 @@ void SetKey(int virtualKey, bool down);
 // y in the high 16 bits) and button changes (buttons = kJoyButton1/2 bits of
 // the state after the change). Z-axis and other messages are ignored.
 void OnJoystickMessage(unsigned message, unsigned buttons, unsigned position);
+
+// Adds spinner steps turned with the mouse to mouseTurn (negative: left).
+void TurnWithMouse(int steps);
+
+// The extras of a gamepad in joystick place `index` (0 or 1): whether it is
+// a gamepad at all, its right stick and trigger (already past the dead
+// zone), and its start and back buttons.
+struct GamepadExtras {
+    bool gamepad = false;
+    int rightX = kJoystickCentre;
+    int rightY = kJoystickCentre;
+    int rightTrigger = 0;
+    bool start = false;
+    bool back = false;
+};
+void SetGamepadExtras(int index, const GamepadExtras& extras);
+
+// The dead zone gamepad sources take off their axes, in percent of a full
+// deflection (0..90; the current machine's setting).
+void SetGamepadDeadZone(int percent);
+int GamepadDeadZone();
 
 // Where joystick messages come from.
 class CJoystickSource {

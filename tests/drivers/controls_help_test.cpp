@@ -30,7 +30,9 @@ TEST(ControlsHelp, NamesEveryKeyOfEveryMachine) {
                    Case{4, "Up UP ARROW"}, Case{5, "Super Zapper ALT"}, Case{0, "Abort C"}}) {
         EXPECT_NE(DefaultKeys(c.index).find(c.control), std::string::npos) << c.control;
     }
-    EXPECT_NE(text.find("  Mouse: left button fires"), std::string::npos) << "Tempest's mouse buttons";
+    EXPECT_NE(text.find("  Mouse: moving it left and right turns the spinner"), std::string::npos) << "Tempest's mouse";
+    EXPECT_NE(text.find("left button fires, right button is the Super Zapper\r\n"), std::string::npos)
+        << "Tempest's mouse buttons";
     EXPECT_EQ(DefaultKeys(6), "");
 }
 

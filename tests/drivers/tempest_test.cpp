@@ -83,6 +83,45 @@ TEST_F(TempestTest, SpinnerStepsByKeyAndJoystick) {
     EXPECT_EQ(Read(kSpinner) & 0xF0, 0xA0) << "the high four bits are the stored ones";
 }
 
+// The mouse's turn arrives whole, a few steps a read; the right stick of a
+// gamepad turns in proportion; both go with the keys.
+TEST_F(TempestTest, SpinnerTakesUpTheMouseTurnAndTheRightStick) {
+    auto spinnerNow = [&] { return Read(kSpinner) & 0x0F; };
+    struct Case {
+        const char* what;
+        int mouseSteps;   // turned once before the reads
+        int rightX;       // the right stick the whole time
+        int keySlot;      // -1: none
+        std::vector<int> steps;  // the count's change at each read
+    };
+    const Case cases[] = {
+        {"mouse 10 to the right", 10, 127, -1, {-4, -4, -2, 0, 0}},
+        {"mouse 3 to the left", -3, 127, -1, {3, 0, 0}},
+        {"mouse 6 left with Rotate Right held", -6, 127, 4, {2, 0, -2, -2}},
+        {"right stick at the right stop", 0, 255, -1, {-2, -2, -2, -2}},
+        {"right stick half right", 0, 191, -1, {-1, -1, -1}},
+        {"right stick a quarter left", 0, 95, -1, {0, 1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        platform::g_inputState.Reset();
+        for (int i = 0; i < 8; ++i) spinnerNow();  // whatever earlier cases left
+        platform::GamepadExtras pad;
+        pad.gamepad = true;
+        pad.rightX = c.rightX;
+        platform::SetGamepadExtras(0, pad);
+        if (c.keySlot >= 0) PressKeySlot(c.keySlot);
+        int previous = spinnerNow();
+        if (c.rightX != 127) previous = spinnerNow();  // the stick's turn starts even
+        platform::TurnWithMouse(c.mouseSteps);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const int now = spinnerNow();
+            EXPECT_EQ(now, (previous + c.steps[i]) & 0x0F) << c.what << ", read " << i;
+            previous = now;
+        }
+    }
+    platform::g_inputState.Reset();
+}
+
 TEST_F(TempestTest, ButtonsFromKeysMouseAndJoystick) {
     struct Case {
         const char* what;

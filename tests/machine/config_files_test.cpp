@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+
+#include "machine/input_settings.h"
+#include "platform/input_state.h"
 
 #include "core/data_file.h"
 #include "machine_test_support.h"
@@ -26,6 +30,8 @@ const RecordLayout kLayouts[] = {
     {0, 300, 8, 1, 1, 7},  {1, 304, 12, 1, 1, 8}, {2, 304, 12, 2, 2, 8},
     {3, 304, 12, 2, 2, 7}, {4, 304, 12, 2, 2, 7}, {5, 304, 12, 3, 3, 7},
 };
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string ConfigFile(int index) { return std::string("Configuration/") + GetMachineName(index) + ".cfg"; }
 std::string PaletteFile(int index) { return std::string("Palettes/") + GetMachineName(index) + ".pal"; }
@@ -127,6 +133,64 @@ TEST_F(ConfigFilesTest, WrittenConfigurationReadsBackFieldByField) {
         EXPECT_TRUE(Alerts().empty());
         DestroyMachine(layout.index, fresh);
     }
+}
+
+// The analog settings' own text file beside the record: written with the
+// configuration, read back, and its record left at its size.
+TEST_F(ConfigFilesTest, InputSettingsFileBesideTheRecord) {
+    const int tempest = 5;
+    CMachine* machine = CreateReadyMachine(tempest);
+    ASSERT_NE(machine, nullptr);
+    const std::string file = "Configuration/Tempest.input";
+    EXPECT_EQ(ReadFile(file), Bytes("# Lumenfold analog controls\nmouse-sensitivity=100\ndead-zone=20\n"))
+        << "the first reset writes the defaults";
+    machine->SetInputSettings(machine::InputSettings{250, 35});
+    ASSERT_EQ(machine->SaveConfig(), 1);
+    EXPECT_EQ(ReadFile(file), Bytes("# Lumenfold analog controls\nmouse-sensitivity=250\ndead-zone=35\n"));
+    EXPECT_EQ(ReadFile(ConfigFile(tempest)).size(), 304u);
+
+    CMachine* fresh = CreateMachine(tempest);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->LoadConfig(), 1);
+    EXPECT_EQ(fresh->GetInputSettings().mouseSensitivity, 250);
+    EXPECT_EQ(fresh->GetInputSettings().deadZone, 35);
+    fresh->SetMachineDefaults();
+    EXPECT_EQ(fresh->GetInputSettings().mouseSensitivity, machine::kDefaultMouseSensitivity);
+    EXPECT_EQ(fresh->GetInputSettings().deadZone, platform::kDefaultGamepadDeadZone);
+
+    // A missing file is the defaults.
+    fresh->SetInputSettings(machine::InputSettings{300, 5});
+    std::remove(HomePath(file).c_str());
+    ASSERT_EQ(fresh->LoadConfig(), 1);
+    EXPECT_EQ(fresh->GetInputSettings().mouseSensitivity, machine::kDefaultMouseSensitivity);
+    EXPECT_EQ(fresh->GetInputSettings().deadZone, platform::kDefaultGamepadDeadZone);
+    DestroyMachine(tempest, fresh);
+}
+
+TEST(InputSettingsText, ReadsWhatItKnowsAndPullsValuesIntoRange) {
+    struct Case {
+        const char* text;
+        int sensitivity, deadZone;
+    };
+    const Case cases[] = {
+        {"", 100, 20},
+        {"mouse-sensitivity=150\ndead-zone=10\n", 150, 10},
+        {"dead-zone = 33\r\n  mouse-sensitivity= 80 \r\n", 80, 33},
+        {"mouse-sensitivity=5\ndead-zone=-4\n", 10, 0},
+        {"mouse-sensitivity=100000\ndead-zone=95", 400, 90},
+        {"# mouse-sensitivity=300\nspeed=9\nmouse-sensitivity=12x\ndead-zone=\n=5\ngarbage\n", 100, 20},
+        {"mouse-sensitivity=120\nmouse-sensitivity=130\n", 130, 20},
+        {"mouse-sensitivity=99999999999999999999\n", 100, 20},
+    };
+    for (const Case& c : cases) {
+        const machine::InputSettings settings = machine::ParseInputSettings(c.text);
+        EXPECT_EQ(settings.mouseSensitivity, c.sensitivity) << c.text;
+        EXPECT_EQ(settings.deadZone, c.deadZone) << c.text;
+    }
+    const machine::InputSettings mine{123, 45};
+    const machine::InputSettings back = machine::ParseInputSettings(machine::FormatInputSettings(mine));
+    EXPECT_EQ(back.mouseSensitivity, 123);
+    EXPECT_EQ(back.deadZone, 45);
 }
 
 // Short, exact and long configuration files of every machine.
