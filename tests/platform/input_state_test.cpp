@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 using platform::g_inputState;
@@ -126,6 +128,40 @@ TEST_F(InputStateTest, PulledJoystickReturnsToCentreReleased) {
     EXPECT_EQ(joy.x, 127);
     EXPECT_EQ(joy.y, 127);
     EXPECT_EQ(joy.left + joy.right + joy.up + joy.down + joy.button1 + joy.button2 + joy.present, 0);
+}
+
+TEST_F(InputStateTest, MouseTurnAddsUpAndWrapsAround) {
+    platform::TurnWithMouse(5);
+    platform::TurnWithMouse(-7);
+    EXPECT_EQ(g_inputState.mouseTurn, -2);
+    g_inputState.mouseTurn = INT32_MAX;
+    platform::TurnWithMouse(3);
+    EXPECT_EQ(g_inputState.mouseTurn, INT32_MIN + 2) << "no overflow, readers take differences";
+    g_inputState.Reset();
+    EXPECT_EQ(g_inputState.mouseTurn, 0);
+}
+
+TEST_F(InputStateTest, GamepadExtrasGoWithThePad) {
+    platform::GamepadExtras pad{true, 200, 30, 255, true, true};
+    platform::SetGamepadExtras(1, pad);
+    platform::SetGamepadExtras(2, pad);  // no third place: ignored
+    const platform::JoystickState& joy = g_inputState.joy[1];
+    EXPECT_EQ(joy.gamepad + joy.start + joy.back, 3);
+    EXPECT_EQ(joy.rightX, 200);
+    EXPECT_EQ(joy.rightY, 30);
+    EXPECT_EQ(joy.rightTrigger, 255);
+    EXPECT_EQ(g_inputState.joy[0].gamepad, 0);
+    platform::SetJoystickPresent(1, true);
+    platform::SetJoystickPresent(1, false);  // pulled out: the pad lets go too
+    EXPECT_EQ(joy.gamepad + joy.start + joy.back + joy.rightTrigger, 0);
+    EXPECT_EQ(joy.rightX, 127);
+    EXPECT_EQ(joy.rightY, 127);
+
+    platform::SetGamepadDeadZone(150);
+    EXPECT_EQ(platform::GamepadDeadZone(), platform::kMaxGamepadDeadZone);
+    platform::SetGamepadDeadZone(-1);
+    EXPECT_EQ(platform::GamepadDeadZone(), 0);
+    platform::SetGamepadDeadZone(platform::kDefaultGamepadDeadZone);
 }
 
 TEST_F(InputStateTest, LiveKeyboardIsSeparateAndClearedOnFocusLoss) {
