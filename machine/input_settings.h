@@ -1,6 +1,6 @@
 // InputSettings: how one machine's analog controls feel, kept beside its
 // configuration record (whose layout does not change) in the text file
-// "Configuration/<machine>.input":
+// "Configuration/<machine>.input", read and written together with it:
 //
 //     # Lumenfold analog controls
 //     mouse-sensitivity=100

@@ -154,7 +154,8 @@ int CMachine::SaveConfig() {
     EncodePalette(m_customPalette.Load(), colours);
     const bool paletteWritten =
         !m_keepPaletteFile && core::WriteDataFile(kPaletteDir, std::string(m_name) + ".pal", sizeof colours, colours);
-    const bool inputWritten = machine::SaveInputSettings(m_name, GetInputSettings());
+    // The analog settings go with the record: a record kept as it was keeps them too.
+    const bool inputWritten = configWritten && machine::SaveInputSettings(m_name, GetInputSettings());
     return configWritten && paletteWritten && inputWritten ? 1 : 0;
 }
 
