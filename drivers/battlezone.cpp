@@ -163,7 +163,7 @@ uint32_t CBattlezone::ReadInputPort(uint32_t address, const MemoryReadHandler& e
     CBattlezone& board = static_cast<CBattlezone&>(Board(entry));
     uint8_t value = static_cast<uint8_t>(board.Byte(address) | kInputAlwaysSet);
     value = WithBits(value, kInputSelfTest, !board.m_selfTest);
-    value = WithBits(value, kInputCoin, !(board.KeyDown(kKeyCoin) || board.PanelCoinHeld()));
+    value = WithBits(value, kInputCoin, !(board.KeyDown(kKeyCoin) || board.PanelCoinHeld() || platform::GamepadBackHeld()));
     if (board.VectorGeneratorHalted()) value |= kInputHalted;
     return board.Byte(address) = value;
 }
@@ -173,13 +173,20 @@ uint8_t CBattlezone::ControlSwitches() const {
     const platform::JoystickState& joy1 = input.joy[0];
     const platform::JoystickState& joy2 = input.joy[1];
     const bool fireButton = joy1.button1 || joy1.button2 || joy2.button1 || joy2.button2;
+    // A gamepad in the first place drives both treads, each with its own
+    // stick: the left stick the left tread, the right stick the right one.
+    const bool pad = joy1.gamepad != 0;
+    const bool rightBack = pad ? joy1.rightY > platform::kJoystickHighThreshold : joy1.down != 0;
+    const bool rightForward = pad ? joy1.rightY < platform::kJoystickLowThreshold : joy1.up != 0;
+    const bool leftBack = joy2.down != 0 || (pad && joy1.down != 0);
+    const bool leftForward = joy2.up != 0 || (pad && joy1.up != 0);
     const bool controls[6] = {
-        KeyDown(kKeyRightBack) || joy1.down != 0,
-        KeyDown(kKeyRightForward) || joy1.up != 0,
-        KeyDown(kKeyLeftBack) || joy2.down != 0,
-        KeyDown(kKeyLeftForward) || joy2.up != 0,
+        KeyDown(kKeyRightBack) || rightBack,
+        KeyDown(kKeyRightForward) || rightForward,
+        KeyDown(kKeyLeftBack) || leftBack,
+        KeyDown(kKeyLeftForward) || leftForward,
         KeyDown(kKeyFire) || fireButton,
-        KeyDown(kKeyStart) || PanelButtonHeld(0),
+        KeyDown(kKeyStart) || PanelButtonHeld(0) || platform::GamepadStartHeld(),
     };
     uint8_t value = 0;
     for (int bit = 0; bit < 6; ++bit) {

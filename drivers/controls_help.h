@@ -8,7 +8,8 @@
 
 // One paragraph per machine, lines ending in "\r\n", in registry order:
 //   "Asteroids" line, then "  Keys: Rotate Left Z, ...", then
-//   "  Joystick: ..." (and "  Mouse: ..." where the mouse plays).
+//   "  Joystick: ...", "  Gamepad: ..." (and "  Mouse: ..." where the
+//   mouse plays).
 std::string DefaultControlsText();
 
 // The default keys of the machine of `index` (registry order), as
@@ -16,5 +17,7 @@ std::string DefaultControlsText();
 std::string DefaultKeys(int index);
 // What the joystick does on it, or "".
 const char* JoystickControls(int index);
+// What a gamepad does on it (its Start and Back included), or "".
+std::string GamepadControls(int index);
 // What the mouse does on it, or "" where it plays no part.
 const char* MouseControls(int index);

@@ -34,8 +34,10 @@ bool CDvgBoard::InputActive(const InputPort& port) const {
         case AltInput::Joy1Up: return joy.up != 0;
         case AltInput::Joy1Left: return joy.left != 0;
         case AltInput::Joy1Right: return joy.right != 0;
-        case AltInput::PanelCoin: return m_controlPanel && m_controlPanel->CoinHeld();
-        case AltInput::PanelButton1: return m_controlPanel && m_controlPanel->Button1Held();
+        // A gamepad's back and start buttons are the coin and the first start.
+        case AltInput::PanelCoin: return (m_controlPanel && m_controlPanel->CoinHeld()) || platform::GamepadBackHeld();
+        case AltInput::PanelButton1:
+            return (m_controlPanel && m_controlPanel->Button1Held()) || platform::GamepadStartHeld();
         case AltInput::PanelButton2: return m_controlPanel && m_controlPanel->Button2Held();
     }
     return false;

@@ -182,8 +182,10 @@ uint8_t CLunarLander::OnInputRead(uint32_t address) const {
 }
 
 uint8_t CLunarLander::OnThrustRead() {
-    const int y = platform::g_inputState.joy[0].y;
-    m_thrustFromJoystick = StepTowards(m_thrustFromJoystick, (127 - y) * 2);
+    const platform::JoystickState& joy = platform::g_inputState.joy[0];
+    // A gamepad's right trigger is the thrust lever too; the further of the two counts.
+    const int target = std::max((127 - joy.y) * 2, joy.rightTrigger.load());
+    m_thrustFromJoystick = StepTowards(m_thrustFromJoystick, target);
     const bool keyDown = platform::g_inputState.KeyDown(KeyCode(kThrustKeySlot));
     m_thrustFromKey = StepTowards(m_thrustFromKey, keyDown ? 256 : -1);
     return static_cast<uint8_t>(std::clamp(m_thrustFromJoystick + m_thrustFromKey, kThrustMinimum, 255));

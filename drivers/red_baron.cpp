@@ -151,7 +151,7 @@ void CRedBaron::OnInit() {
 uint32_t CRedBaron::ReadInputPort(uint32_t address, const MemoryReadHandler& entry) {
     CRedBaron& board = static_cast<CRedBaron&>(Board(entry));
     uint8_t value = static_cast<uint8_t>(board.Byte(address) | kInputAlwaysSet);
-    value = WithBits(value, kInputCoin, !(board.KeyDown(kKeyCoin) || board.PanelCoinHeld()));
+    value = WithBits(value, kInputCoin, !(board.KeyDown(kKeyCoin) || board.PanelCoinHeld() || platform::GamepadBackHeld()));
     if (board.VectorGeneratorHalted()) value |= kInputHalted;
     return board.Byte(address) = value;
 }
@@ -162,7 +162,7 @@ uint32_t CRedBaron::ReadButtons(uint32_t address, const MemoryReadHandler& entry
     CRedBaron& board = static_cast<CRedBaron&>(Board(entry));
     uint8_t value = 0;
     if (platform::LiveKeyDown(board.KeyCode(kKeyFire)) || platform::g_inputState.joy[0].button1) value |= kButtonFire;
-    if (platform::LiveKeyDown(board.KeyCode(kKeyStart))) value |= kButtonStart;
+    if (platform::LiveKeyDown(board.KeyCode(kKeyStart)) || platform::GamepadStartHeld()) value |= kButtonStart;
     return board.Byte(address) = value;
 }
 

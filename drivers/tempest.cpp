@@ -181,7 +181,7 @@ void CTempest::OnDisplayCreated() {
 
 uint32_t CTempest::ReadInputPort(uint32_t address, const MemoryReadHandler& entry) {
     CTempest& board = static_cast<CTempest&>(Board(entry));
-    uint8_t value = WithBits(board.Byte(address), kInputCoin, !(board.KeyDown(kKeyCoin) || board.PanelCoinHeld()));
+    uint8_t value = WithBits(board.Byte(address), kInputCoin, !(board.KeyDown(kKeyCoin) || board.PanelCoinHeld() || platform::GamepadBackHeld()));
     value |= kInputAlwaysSet;
     value = WithBits(value, kInputSelfTest, !board.m_selfTest);
     if (board.VectorGeneratorHalted()) value |= kHaltBit;
@@ -248,7 +248,7 @@ uint8_t CTempest::Buttons() const {
     uint8_t value = 0;
     if (joy.button2 || input.mouseRight || KeyDown(kKeySuperZapper)) value |= kButtonSuperZapper;
     if (joy.button1 || input.mouseLeft || KeyDown(kKeyFire)) value |= kButtonFire;
-    if (KeyDown(kKeyStart1) || PanelButtonHeld(0)) value |= kButtonStart1;
+    if (KeyDown(kKeyStart1) || PanelButtonHeld(0) || platform::GamepadStartHeld()) value |= kButtonStart1;
     if (KeyDown(kKeyStart2) || PanelButtonHeld(1)) value |= kButtonStart2;
     return value;
 }

@@ -105,6 +105,10 @@ void SetGamepadExtras(int index, const GamepadExtras& extras) {
     joy.back = extras.back ? 1 : 0;
 }
 
+bool GamepadStartHeld() { return g_inputState.joy[0].start || g_inputState.joy[1].start; }
+
+bool GamepadBackHeld() { return g_inputState.joy[0].back || g_inputState.joy[1].back; }
+
 void SetGamepadDeadZone(int percent) { g_gamepadDeadZone = std::clamp(percent, 0, kMaxGamepadDeadZone); }
 
 int GamepadDeadZone() { return g_gamepadDeadZone.load(); }

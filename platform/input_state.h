@@ -124,6 +124,11 @@ struct GamepadExtras {
 };
 void SetGamepadExtras(int index, const GamepadExtras& extras);
 
+// Whether the start (back) button of a gamepad in either place is down:
+// the machines' start and coin.
+bool GamepadStartHeld();
+bool GamepadBackHeld();
+
 // The dead zone gamepad sources take off their axes, in percent of a full
 // deflection (0..90; the current machine's setting).
 void SetGamepadDeadZone(int percent);

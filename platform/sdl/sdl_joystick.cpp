@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <future>
 
 #include "platform/sdl/sdl_init.h"
@@ -10,11 +12,15 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kJoystickSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
+constexpr uint32_t kJoystickSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+constexpr int kAxisFull = 32767;
 constexpr int kPollMilliseconds = 4;
 
 // SDL's −32768..32767 becomes the service's 0..65535.
-unsigned Position16(Sint16 value) { return static_cast<unsigned>(static_cast<int>(value) + 32768); }
+unsigned Position16(int value) { return static_cast<unsigned>(std::clamp(value, -32768, 32767) + 32768); }
+
+// A stick axis as InputState holds it: 0..255, 127 at rest.
+int Position8(int value) { return value == 0 ? kJoystickCentre : static_cast<int>(Position16(value) >> 8); }
 
 unsigned MoveMessage(int stick) { return stick == 0 ? kJoy1Move : kJoy2Move; }
 unsigned ButtonMessage(int stick, bool down) {
@@ -99,25 +105,77 @@ void CSdlJoystickSource::Attach(int deviceIndex) {
         if (!m_sticks[i].handle) free = i;
     }
     if (free < 0) return;
-    SDL_Joystick* handle = SDL_JoystickOpen(deviceIndex);
+    SDL_GameController* pad = SDL_IsGameController(deviceIndex) ? SDL_GameControllerOpen(deviceIndex) : nullptr;
+    SDL_Joystick* handle = pad ? SDL_GameControllerGetJoystick(pad) : SDL_JoystickOpen(deviceIndex);
     if (!handle) return;
     Stick& stick = m_sticks[free];
     stick.handle = handle;
+    stick.pad = pad;
     stick.instanceId = SDL_JoystickInstanceID(handle);
+    SetJoystickPresent(free, true);
+    if (pad) {
+        SendPad(free);
+        return;
+    }
     stick.x = SDL_JoystickNumAxes(handle) > 0 ? Position16(SDL_JoystickGetAxis(handle, 0)) : 0x7FFF;
     stick.y = SDL_JoystickNumAxes(handle) > 1 ? Position16(SDL_JoystickGetAxis(handle, 1)) : 0x7FFF;
     stick.buttons = 0;
     if (SDL_JoystickGetButton(handle, 0)) stick.buttons |= kJoyButton1;
     if (SDL_JoystickGetButton(handle, 1)) stick.buttons |= kJoyButton2;
-    SetJoystickPresent(free, true);
     SendPosition(free);
     SendButtons(free, stick.buttons != 0);
+}
+
+int CSdlJoystickSource::PastDeadZone(int value, int percent) {
+    const int zone = kAxisFull * std::clamp(percent, 0, kMaxGamepadDeadZone) / 100;
+    const int magnitude = std::min(std::abs(value), kAxisFull);
+    if (magnitude <= zone) return 0;
+    const int spread = (magnitude - zone) * kAxisFull / (kAxisFull - zone);
+    return value < 0 ? -spread : spread;
+}
+
+void CSdlJoystickSource::SendPad(int index) {
+    Stick& stick = m_sticks[index];
+    SDL_GameController* pad = stick.pad;
+    const int deadZone = GamepadDeadZone();
+    auto axis = [&](SDL_GameControllerAxis which) {
+        return PastDeadZone(SDL_GameControllerGetAxis(pad, which), deadZone);
+    };
+    auto pressed = [&](SDL_GameControllerButton which) { return SDL_GameControllerGetButton(pad, which) != 0; };
+
+    int x = axis(SDL_CONTROLLER_AXIS_LEFTX);
+    int y = axis(SDL_CONTROLLER_AXIS_LEFTY);
+    if (pressed(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x = -32768;
+    if (pressed(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x = kAxisFull;
+    if (pressed(SDL_CONTROLLER_BUTTON_DPAD_UP)) y = -32768;
+    if (pressed(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = kAxisFull;
+    // At rest the service's centre, as a plain joystick reports it.
+    stick.x = x == 0 ? 0x7FFF : Position16(x);
+    stick.y = y == 0 ? 0x7FFF : Position16(y);
+    const unsigned before = stick.buttons;
+    stick.buttons = (pressed(SDL_CONTROLLER_BUTTON_A) ? kJoyButton1 : 0) |
+                    (pressed(SDL_CONTROLLER_BUTTON_B) ? kJoyButton2 : 0);
+
+    GamepadExtras extras;
+    extras.gamepad = true;
+    extras.rightX = Position8(axis(SDL_CONTROLLER_AXIS_RIGHTX));
+    extras.rightY = Position8(axis(SDL_CONTROLLER_AXIS_RIGHTY));
+    extras.rightTrigger = std::max(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0) * 255 / kAxisFull;
+    extras.start = pressed(SDL_CONTROLLER_BUTTON_START);
+    extras.back = pressed(SDL_CONTROLLER_BUTTON_BACK);
+    SetGamepadExtras(index, extras);
+    SendPosition(index);
+    if (stick.buttons != before) SendButtons(index, (stick.buttons & ~before) != 0);
 }
 
 void CSdlJoystickSource::Detach(int32_t instanceId) {
     const int index = StickOf(instanceId);
     if (index < 0) return;
-    SDL_JoystickClose(m_sticks[index].handle);
+    if (m_sticks[index].pad) {
+        SDL_GameControllerClose(m_sticks[index].pad);
+    } else {
+        SDL_JoystickClose(m_sticks[index].handle);
+    }
     m_sticks[index] = Stick{};
     SetJoystickPresent(index, false);
 }
@@ -152,7 +210,7 @@ void CSdlJoystickSource::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_JOYAXISMOTION: {
         const int stick = StickOf(event.jaxis.which);
-        if (stick < 0 || event.jaxis.axis > 1) break;
+        if (stick < 0 || m_sticks[stick].pad || event.jaxis.axis > 1) break;
         unsigned& axis = event.jaxis.axis == 0 ? m_sticks[stick].x : m_sticks[stick].y;
         axis = Position16(event.jaxis.value);
         SendPosition(stick);
@@ -161,12 +219,20 @@ void CSdlJoystickSource::HandleEvent(const SDL_Event& event) {
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP: {
         const int stick = StickOf(event.jbutton.which);
-        if (stick < 0 || event.jbutton.button > 1) break;
+        if (stick < 0 || m_sticks[stick].pad || event.jbutton.button > 1) break;
         const unsigned bit = event.jbutton.button == 0 ? kJoyButton1 : kJoyButton2;
         const bool down = event.type == SDL_JOYBUTTONDOWN;
         if (down) m_sticks[stick].buttons |= bit;
         else m_sticks[stick].buttons &= ~bit;
         SendButtons(stick, down);
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        // The three share the place of the instance id.
+        const int stick = StickOf(event.cbutton.which);
+        if (stick >= 0 && m_sticks[stick].pad) SendPad(stick);
         break;
     }
     default:

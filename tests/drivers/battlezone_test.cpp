@@ -93,6 +93,45 @@ TEST_F(BattlezoneTest, ControlSwitchesFromKeysAndJoysticks) {
     EXPECT_EQ(Read(kControls), 0x08) << "A and joystick 2 up both give bit 3; bits 6, 7 stay 0";
 }
 
+// A gamepad in the first place drives the left tread with its left stick
+// and the right tread with its right stick; start and back are start and coin.
+TEST_F(BattlezoneTest, AGamepadDrivesEachTreadWithItsOwnStick) {
+    struct Case {
+        const char* what;
+        int leftY, rightY;
+        bool start;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"at rest", 127, 127, false, 0x00},
+        {"left stick forward", 0, 127, false, 0x08},
+        {"left stick back", 255, 127, false, 0x04},
+        {"right stick forward", 127, 0, false, 0x02},
+        {"right stick back", 127, 255, false, 0x01},
+        {"both forward", 0, 0, false, 0x0A},
+        {"turning on the spot", 0, 255, false, 0x09},
+        {"right stick inside the thresholds", 127, 140, false, 0x00},
+        {"start", 127, 127, true, 0x20},
+    };
+    for (const Case& c : cases) {
+        platform::g_inputState.Reset();
+        platform::GamepadExtras pad;
+        pad.gamepad = true;
+        pad.rightY = c.rightY;
+        pad.start = c.start;
+        platform::SetGamepadExtras(0, pad);
+        SetJoystick(0, 127, c.leftY);
+        EXPECT_EQ(Read(kControls), c.expected) << c.what;
+    }
+    platform::g_inputState.Reset();
+    platform::GamepadExtras pad;
+    pad.gamepad = true;
+    pad.back = true;
+    platform::SetGamepadExtras(0, pad);
+    EXPECT_EQ(Read(0x0800) & 0x01, 0) << "back is the coin";
+    platform::g_inputState.Reset();
+}
+
 TEST_F(BattlezoneTest, SwitchesRandomAndTheQuietChipAddresses) {
     Machine().SetSwitchBank(0, 0x5A);
     Machine().SetSwitchBank(1, 0xC3);

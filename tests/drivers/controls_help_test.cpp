@@ -21,6 +21,8 @@ TEST(ControlsHelp, NamesEveryKeyOfEveryMachine) {
         EXPECT_EQ(keys.find('?'), std::string::npos) << "a default key without a name: " << keys;
         EXPECT_NE(text.find(std::string(GetMachineName(index)) + "\r\n  Keys: " + keys + "\r\n"), std::string::npos);
         EXPECT_STRNE(JoystickControls(index), "");
+        EXPECT_NE(text.find("\r\n  Gamepad: " + GamepadControls(index) + "\r\n"), std::string::npos);
+        EXPECT_NE(GamepadControls(index).find(", Start starts, Back is the coin"), std::string::npos);
     }
     struct Case {
         int index;
@@ -43,9 +45,8 @@ TEST(ControlsHelp, TheReadmeTableIsTheProgramsOwn) {
     readme << file.rdbuf();
     for (int index = 0; index < kMachineCount; ++index) {
         std::string row = std::string("| ") + GetMachineName(index) + " | " + DefaultKeys(index) + " | " +
-                          JoystickControls(index);
-        if (*MouseControls(index)) row += std::string("; mouse: ") + MouseControls(index);
-        row += " |\n";
+                          JoystickControls(index) + " | " + GamepadControls(index);
+        row += std::string(" | ") + MouseControls(index) + (*MouseControls(index) ? " |\n" : "|\n");
         EXPECT_NE(readme.str().find(row), std::string::npos) << "the README's row should read:\n" << row;
     }
 }

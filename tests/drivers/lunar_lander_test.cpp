@@ -116,6 +116,32 @@ TEST_F(LunarLanderTest, TheJoystickRampsTowardsItsPosition) {
     EXPECT_EQ(ReadTimes(0x2C00, 10), 120);
 }
 
+// A gamepad's right trigger is a thrust lever beside the stick (the further
+// of the two counts); start and back are start and coin.
+TEST_F(LunarLanderTest, AGamepadsTriggerThrustsAndItsStartAndBackAreStartAndCoin) {
+    platform::GamepadExtras pad;
+    pad.gamepad = true;
+    pad.rightTrigger = 200;
+    platform::SetGamepadExtras(0, pad);
+    EXPECT_EQ(ReadTimes(0x2C00, 100), 200);
+    EXPECT_EQ(ReadTimes(0x2C00, 10), 200);
+    SetJoystick1(127, 0);  // the stick further: 254
+    EXPECT_EQ(ReadTimes(0x2C00, 27), 254);
+    SetJoystick1(127, 127);
+    pad.rightTrigger = 0;
+    platform::SetGamepadExtras(0, pad);
+    EXPECT_EQ(ReadTimes(0x2C00, 200), 10);
+
+    EXPECT_EQ(Read(0x2400), 0x00);
+    EXPECT_EQ(Read(0x2403), 0x80);
+    pad.start = true;
+    pad.back = true;
+    platform::SetGamepadExtras(0, pad);
+    EXPECT_EQ(Read(0x2400), 0x80) << "start";
+    EXPECT_EQ(Read(0x2403), 0x00) << "coin, active low";
+    platform::g_inputState.Reset();
+}
+
 TEST_F(LunarLanderTest, AMissionLampLightsOnTheThirdWriteAndGoesOutOnTheThird) {
     AttachPanel();
     Write(0x3200, 0x01);

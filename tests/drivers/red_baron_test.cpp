@@ -91,6 +91,23 @@ TEST_F(RedBaronTest, FireAndStartComeFromTheLiveKeyboard) {
     EXPECT_EQ(Read(kButtons), 0x80);
 }
 
+TEST_F(RedBaronTest, AGamepadsStartAndBackAreStartAndCoin) {
+    platform::g_inputState.Reset();
+    platform::ClearLiveKeys();
+    EXPECT_EQ(Read(kButtons), 0x00);
+    platform::GamepadExtras pad;
+    pad.gamepad = true;
+    pad.start = true;
+    platform::SetGamepadExtras(0, pad);
+    EXPECT_EQ(Read(kButtons), 0x40);
+    pad.start = false;
+    pad.back = true;
+    platform::SetGamepadExtras(0, pad);
+    EXPECT_EQ(Read(kButtons), 0x00);
+    EXPECT_EQ(Read(0x0800) & 0x01, 0x00) << "back is the coin";
+    platform::g_inputState.Reset();
+}
+
 TEST_F(RedBaronTest, InputPortAndTheBitsTheLoopSets) {
     Memory()[kInput] = 0;
     EXPECT_EQ(Read(kInput), 0x43) << "bit 1, coin idle (bit 0) and halted (no display)";

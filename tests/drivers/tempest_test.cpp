@@ -150,6 +150,20 @@ TEST_F(TempestTest, ButtonsFromKeysMouseAndJoystick) {
     }
 }
 
+TEST_F(TempestTest, AGamepadsStartAndBackAreStartOneAndCoin) {
+    platform::g_inputState.Reset();
+    EXPECT_EQ(Read(kButtons), 0x00);
+    EXPECT_EQ(Read(kInput) & 0x01, 0x01);
+    platform::GamepadExtras pad;
+    pad.gamepad = true;
+    pad.start = true;
+    pad.back = true;
+    platform::SetGamepadExtras(1, pad);  // the second place counts as well
+    EXPECT_EQ(Read(kButtons), 0x20);
+    EXPECT_EQ(Read(kInput) & 0x01, 0x00);
+    platform::g_inputState.Reset();
+}
+
 TEST_F(TempestTest, RandomRegisters) {
     core::FillRandomTable(99);
     std::vector<uint8_t> table(256);

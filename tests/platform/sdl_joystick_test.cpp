@@ -35,10 +35,22 @@ protected:
         g_inputState.Reset();
     }
 
-    // Plugs in a virtual joystick with 3 axes and 4 buttons; returns the
-    // test's own handle to drive it.
-    SDL_Joystick* Plug() {
-        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 3, 4, 0);
+    // Plugs in a plain virtual joystick with 3 axes and 4 buttons (one SDL
+    // has no game controller mapping for); returns the test's own handle to
+    // drive it.
+    SDL_Joystick* Plug() { return Attach(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 4, 0)); }
+    // Plugs in a virtual gamepad: SDL's game controller layer maps its axes
+    // and buttons in SDL's own order (SDL_CONTROLLER_AXIS_*, _BUTTON_*).
+    SDL_Joystick* PlugPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Lumenfold test pad";
+        return Attach(SDL_JoystickAttachVirtualEx(&desc));
+    }
+    SDL_Joystick* Attach(int index) {
         EXPECT_GE(index, 0) << SDL_GetError();
         SDL_Joystick* j = SDL_JoystickOpen(index);
         EXPECT_NE(j, nullptr) << SDL_GetError();
@@ -107,6 +119,134 @@ TEST_F(SdlJoystickTest, PositionsAndButtonsFromAPluggedJoystick) {
     source.PumpEvents();
     EXPECT_NE(g_inputState.joy[0].button1, 0);
     EXPECT_EQ(g_inputState.joy[0].button2, 0);
+}
+
+TEST_F(SdlJoystickTest, PlainJoystickIsNoGamepad) {
+    SDL_Joystick* j = Plug();
+    SDL_JoystickSetVirtualAxis(j, 2, 32767);
+    SDL_JoystickSetVirtualButton(j, 3, SDL_PRESSED);
+    source.PumpEvents();
+    const auto& joy = g_inputState.joy[0];
+    EXPECT_EQ(joy.gamepad, 0);
+    EXPECT_EQ(joy.rightX, 127);
+    EXPECT_EQ(joy.rightTrigger + joy.start + joy.back, 0);
+}
+
+// Standard positions: the left stick and the d-pad are the directions, the
+// south and east buttons the two buttons; the right stick, the right
+// trigger, start and back the extras. Every axis loses the dead zone first.
+TEST_F(SdlJoystickTest, AGamepadByItsStandardPositions) {
+    SDL_Joystick* pad = PlugPad();
+    ASSERT_TRUE(SDL_IsGameController(0)) << "the virtual gamepad has a mapping";
+    const auto& joy = g_inputState.joy[0];
+    ASSERT_EQ(joy.present, 1);
+    EXPECT_EQ(joy.gamepad, 1);
+    EXPECT_EQ(joy.x, 127);
+    EXPECT_EQ(joy.y, 127);
+    EXPECT_EQ(joy.rightX, 127);
+    EXPECT_EQ(joy.rightTrigger, 0);
+
+    // The default dead zone, 20 percent: 6553 of 32767.
+    struct AxisCase {
+        Sint16 value;
+        int position;  // 0..255 as InputState holds it
+    };
+    const AxisCase axisCases[] = {{6000, 127}, {-6553, 127}, {32767, 255}, {-32768, 0},
+                                  {16384, 176}, {-16384, 80}};
+    for (const AxisCase& c : axisCases) {
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, c.value);
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, c.value);
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, c.value);
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, c.value);
+        source.PumpEvents();
+        EXPECT_EQ(joy.x, c.position) << c.value;
+        EXPECT_EQ(joy.y, c.position) << c.value;
+        EXPECT_EQ(joy.rightX, c.position) << c.value;
+        EXPECT_EQ(joy.rightY, c.position) << c.value;
+        EXPECT_EQ(joy.left != 0, c.position < 107) << c.value;
+        EXPECT_EQ(joy.right != 0, c.position > 147) << c.value;
+    }
+    // A smaller dead zone lets the small deflection through.
+    platform::SetGamepadDeadZone(0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 6000);
+    source.PumpEvents();
+    EXPECT_EQ(joy.x, (6000 + 32768) >> 8);
+    platform::SetGamepadDeadZone(platform::kDefaultGamepadDeadZone);
+
+    // The d-pad wins over the stick while pressed.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_PRESSED);
+    source.PumpEvents();
+    EXPECT_EQ(joy.right, 1);
+    EXPECT_EQ(joy.up, 1);
+    EXPECT_EQ(joy.left, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_RELEASED);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_RELEASED);
+    source.PumpEvents();
+    EXPECT_EQ(joy.left, 1);
+    EXPECT_EQ(joy.up, 0);
+
+    // Buttons.
+    struct ButtonCase {
+        SDL_GameControllerButton button;
+        int button1, button2, start, back;
+    };
+    const ButtonCase buttonCases[] = {
+        {SDL_CONTROLLER_BUTTON_A, 1, 0, 0, 0},     {SDL_CONTROLLER_BUTTON_B, 0, 1, 0, 0},
+        {SDL_CONTROLLER_BUTTON_X, 0, 0, 0, 0},     {SDL_CONTROLLER_BUTTON_Y, 0, 0, 0, 0},
+        {SDL_CONTROLLER_BUTTON_START, 0, 0, 1, 0}, {SDL_CONTROLLER_BUTTON_BACK, 0, 0, 0, 1},
+    };
+    for (const ButtonCase& c : buttonCases) {
+        SDL_JoystickSetVirtualButton(pad, c.button, SDL_PRESSED);
+        source.PumpEvents();
+        EXPECT_EQ(joy.button1 != 0, c.button1 != 0) << c.button;
+        EXPECT_EQ(joy.button2 != 0, c.button2 != 0) << c.button;
+        EXPECT_EQ(joy.start.load(), c.start) << c.button;
+        EXPECT_EQ(joy.back.load(), c.back) << c.button;
+        SDL_JoystickSetVirtualButton(pad, c.button, SDL_RELEASED);
+        source.PumpEvents();
+        EXPECT_EQ(joy.button1 + joy.button2 + joy.start + joy.back, 0) << c.button;
+    }
+
+    // The right trigger: 0 released, 255 fully pulled, with the dead zone.
+    struct TriggerCase {
+        Sint16 value;
+        int trigger;
+    };
+    for (const TriggerCase& c : {TriggerCase{-32768, 0}, TriggerCase{32767, 255}, TriggerCase{-26000, 0}}) {
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, c.value);
+        source.PumpEvents();
+        EXPECT_EQ(joy.rightTrigger, c.trigger) << c.value;
+    }
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);  // half way
+    source.PumpEvents();
+    EXPECT_GT(joy.rightTrigger, 90);
+    EXPECT_LT(joy.rightTrigger, 130);
+
+    // Pulled out, it lets go of everything.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);
+    source.PumpEvents();
+    Pull(pad);
+    EXPECT_EQ(joy.present + joy.gamepad + joy.start + joy.rightTrigger, 0);
+    EXPECT_EQ(joy.x, 127);
+    EXPECT_EQ(joy.rightX, 127);
+}
+
+TEST(SdlGamepadDeadZone, TheRestOfTheTravelSpreadsOverTheRange) {
+    using platform::CSdlJoystickSource;
+    struct Case {
+        int value, percent, expected;
+    };
+    const Case cases[] = {
+        {0, 20, 0},          {6553, 20, 0},        {-6553, 20, 0},     {6554, 20, 1},
+        {32767, 20, 32767},  {-32768, 20, -32767}, {19660, 20, 16383}, {100, 0, 100},
+        {-32768, 0, -32767}, {29490, 90, 0},       {32767, 90, 32767}, {32767, 150, 32767},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CSdlJoystickSource::PastDeadZone(c.value, c.percent), c.expected) << c.value << " " << c.percent;
+    }
 }
 
 TEST_F(SdlJoystickTest, SyntheticEventsForOurJoystickOnly) {
