@@ -103,8 +103,8 @@ const Usage& ProgramUsage() {
                  {"-fullscreen, -windowed", "Full screen or a window."},
                  {"-panel, -nopanel", "Show or hide the control panel strip."},
                  {"-sound, -nosound", "Sound on or off."},
-                 {"-dotquality1..5", "Dots: normal, enlarged, anti-aliased, translucent, glowing."},
-                 {"-vectorquality1..4", "Lines: normal, anti-aliased, translucent, both."},
+                 {"-dotquality1..5", "Dots: normal, enlarged, anti-aliased, anti-aliased and translucent, glowing."},
+                 {"-vectorquality1..4", "Lines: normal, anti-aliased, translucent, anti-aliased and translucent."},
                  {"-frameskip0..10", "Frames skipped between drawn frames."},
              }},
             {"Keys",
@@ -136,8 +136,8 @@ const Usage& ProgramUsage() {
                  {"--size WxH", "The picture's size in pixels, 2 to 8192 each (1024x768)."},
              }},
             {"ROM audit",
-             "lumenfold --audit looks for every machine's ROM set as loading it would, loads nothing and "
-             "writes nothing, and prints one line per machine (\"Asteroids: Asteroids (rev 4): good\", "
+             "lumenfold --audit looks for every machine's ROM set as loading it would, without running any "
+             "machine, and prints one line per machine (\"Asteroids: Asteroids (rev 4): good\", "
              "\"Battlezone: missing: 036414.01 (036414-02.e1)\"), then one \"skipped: ...\" line for each file "
              "passed over. It exits with 0 only when every machine has a good set.",
              {

@@ -15,9 +15,10 @@
 //
 // then one "skipped: ..." line for each file or archive entry passed over
 // (broken archives, encrypted entries, images whose SHA-1 is wrong). It
-// needs no display, loads nothing and writes no file. The result is 0 only
-// when every machine has a good set: all of its images known dumps of one
-// set.
+// needs no display and loads no machine; like every start it reads the
+// settings (creating them on first use) in the program directory. The
+// result is 0 only when every machine has a good set: all of its images
+// known dumps of one set.
 #pragma once
 
 #include <ostream>
