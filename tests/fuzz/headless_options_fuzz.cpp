@@ -1,6 +1,6 @@
 // The headless runner's options: the input, split at NUL bytes, is the
 // argument list. Parsing either refuses it with a message or gives options
-// a run can use.
+// a run can use, every number within its range.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,13 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) std::abort();
         return 0;
     }
-    if (options.machine.empty() || options.frames < 1) std::abort();
+    if (options.machine.empty() || options.frames < 1 || options.frames > kMaxHeadlessFrames) std::abort();
+    if (options.lineQuality && (*options.lineQuality < 0 || *options.lineQuality > kMaxHeadlessLineQuality)) {
+        std::abort();
+    }
+    if (options.dotQuality && (*options.dotQuality < 0 || *options.dotQuality > kMaxHeadlessDotQuality)) std::abort();
     if (options.width < 2 || options.height < 2 || options.width > 8192 || options.height > 8192) std::abort();
     for (const HeadlessKeyPress& press : options.presses) {
-        if (press.code < 0 || press.code > 255 || press.first > press.last) std::abort();
+        if (press.code < 0 || press.code > 255 || press.first < 1 || press.first > press.last ||
+            press.last > kMaxHeadlessFrames) {
+            std::abort();
+        }
     }
     for (int64_t frame : options.captures) {
-        if (frame < 1) std::abort();
+        if (frame < 1 || frame > options.frames) std::abort();
     }
     return 0;
 }
