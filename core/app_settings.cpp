@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "core/data_file.h"
+#include "core/file_access.h"
+#include "core/program_dir.h"
+#include "core/settings_text.h"
 #include "platform/alert.h"
 
 namespace core {
@@ -128,7 +131,10 @@ void AppSettings::Decode(const std::array<uint8_t, kAppSettingsSize>& image) {
     }
 }
 
-void AppSettings::SetDefaults() { Decode(DefaultAppSettingsImage()); }
+void AppSettings::SetDefaults() {
+    Decode(DefaultAppSettingsImage());
+    pngCaptures = 0;
+}
 
 std::vector<std::string> ValidateAppSettings(AppSettings& settings, const PlacementCheck& onScreen) {
     static const AppSettings defaults;
@@ -153,7 +159,48 @@ std::array<uint8_t, kAppSettingsSize> DefaultAppSettingsImage() {
     return defaults.Encode();
 }
 
+namespace {
+
+constexpr const char* kOptionsFile = "Lumenfold.options";
+constexpr const char* kCaptureFormat = "capture-format";
+
+std::string OptionsPath() { return JoinPath(ResolvePath(kDir), kOptionsFile); }
+
+void LoadAppOptions() {
+    std::string text;
+    if (ReadSettingsText(OptionsPath(), text)) ParseAppOptions(text, g_appSettings);
+}
+
+// Written once it says more than the defaults, and from then on.
+bool SaveAppOptions() {
+    if (g_appSettings.pngCaptures == 0 && !PathExists(OptionsPath())) return true;
+    return WriteSettingsText(OptionsPath(), FormatAppOptions(g_appSettings));
+}
+
+void LoadAppRecord(const PlacementCheck& onScreen);
+bool WriteAppRecord();
+
+}  // namespace
+
+std::string FormatAppOptions(const AppSettings& settings) {
+    return std::string("# Lumenfold settings beside Lumenfold.cfg\n") + kCaptureFormat + "=" +
+           (settings.pngCaptures ? "png" : "bmp") + "\n";
+}
+
+void ParseAppOptions(const std::string& text, AppSettings& settings) {
+    for (const auto& [name, value] : ParseSettingsLines(text)) {
+        if (name == kCaptureFormat && (value == "png" || value == "bmp")) settings.pngCaptures = value == "png";
+    }
+}
+
 void LoadAppSettings(const PlacementCheck& onScreen) {
+    LoadAppRecord(onScreen);
+    LoadAppOptions();
+}
+
+namespace {
+
+void LoadAppRecord(const PlacementCheck& onScreen) {
     std::array<uint8_t, kAppSettingsSize> image{};
     int error = 0;
     const DataFileStatus status = ReadDataFileStatus(kDir, kFile, image.size(), image.data(), error);
@@ -174,13 +221,19 @@ void LoadAppSettings(const PlacementCheck& onScreen) {
         platform::ShowWarning(UnreadableSettingsText(DataFilePath(kDir, kFile), error));
         return;
     }
-    SaveAppSettings();
+    WriteAppRecord();  // the options file, if any, is read next and stays as it is
 }
+
+bool WriteAppRecord() {
+    const auto image = g_appSettings.Encode();
+    return WriteDataFile(kDir, kFile, image.size(), image.data());
+}
+
+}  // namespace
 
 bool SaveAppSettings() {
     if (g_keepSettingsFile) return false;
-    const auto image = g_appSettings.Encode();
-    return WriteDataFile(kDir, kFile, image.size(), image.data());
+    return WriteAppRecord() && SaveAppOptions();
 }
 
 }  // namespace core

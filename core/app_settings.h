@@ -6,6 +6,13 @@
 // fields are written only by the interface thread while no machine runs.
 // The file image is built and parsed field by field (Encode/Decode), so the
 // in-memory layout does not have to match the file.
+//
+// Settings the record has no room for live in the text file
+// "Configuration/Lumenfold.options" beside it (see core/settings_text.h),
+// read and written together with the record:
+//     capture-format=png      (or bmp, the default: pngCaptures)
+// A missing file, line or unknown value means the default; the file is
+// written only once it holds something other than the defaults.
 #pragma once
 
 #include <array>
@@ -63,6 +70,8 @@ struct AppSettings {
     std::atomic<int32_t> trippyDirection{2};
     std::atomic<int32_t> showMenuBar{1};
     std::atomic<int32_t> autoHidePointer{1};
+    // Not in the record: Lumenfold.options.
+    std::atomic<int32_t> pngCaptures{0};  // screen captures as PNG instead of BMP
 
     // The 688-byte file image of the record, and back.
     std::array<uint8_t, kAppSettingsSize> Encode() const;
@@ -87,7 +96,11 @@ using PlacementCheck = std::function<bool(const WindowPlacement&)>;
 // the names of the fields reset, in file order.
 std::vector<std::string> ValidateAppSettings(AppSettings& settings, const PlacementCheck& onScreen = {});
 
-// Reads the file. A missing or short file gives the defaults, which are
+// The options file's text for these settings, and the settings from such text.
+std::string FormatAppOptions(const AppSettings& settings);
+void ParseAppOptions(const std::string& text, AppSettings& settings);
+
+// Reads the file (and the options file). A missing or short file gives the defaults, which are
 // written at once. A file that is there but cannot be read gives the
 // defaults with a warning naming the file and the reason, and is left alone:
 // SaveAppSettings does not write over it for the rest of the run. The

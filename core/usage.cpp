@@ -78,7 +78,7 @@ const Usage& ProgramUsage() {
             "lumenfold [--rom-path DIR] [\"MACHINE NAME\"] [-fullscreen|-windowed] [-panel|-nopanel] "
             "[-sound|-nosound] [-dotquality1..5] [-vectorquality1..4] [-frameskip0..10]",
             "lumenfold --headless --machine NAME [--romdir DIR] [--frames N] [--no-throttle] "
-            "[--press KEY@FIRST-LAST]... [--capture-at FRAME]... [--quality-lines Q] [--quality-dots Q] "
+            "[--press KEY@FIRST-LAST]... [--capture-at FRAME]... [--png] [--quality-lines Q] [--quality-dots Q] "
             "[--size WxH]",
             "lumenfold --audit [--romdir DIR]",
             "lumenfold --help | --version",
@@ -131,6 +131,7 @@ const Usage& ProgramUsage() {
                   "decimal or 0x hex."},
                  {"--capture-at FRAME",
                   "Writes a screen capture into Captures/ after drawn frame FRAME, 1 to N."},
+                 {"--png", "Writes the captures as PNG files (CaptureNNNN.png) instead of BMP files."},
                  {"--quality-lines Q", "Line quality 0 to 3, as -vectorquality1..4."},
                  {"--quality-dots Q", "Dot quality 0 to 4, as -dotquality1..5."},
                  {"--size WxH", "The picture's size in pixels, 2 to 8192 each (1024x768)."},

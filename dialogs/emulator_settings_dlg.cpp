@@ -36,11 +36,12 @@ constexpr CheckBoxField kCheckBoxes[] = {
     {Dlg::kPauseOnFocusLoss, "Pause Emulator on Loss of Focus", &AppSettings::pauseOnFocusLoss},
     {Dlg::kAutoHidePointer, "Auto-Hide Mouse Pointer", &AppSettings::autoHidePointer},
     {Dlg::kSpeedRegulation, "Speed Regulation", &AppSettings::speedRegulation},
+    {Dlg::kPngCaptures, "Save Screen Captures as PNG", &AppSettings::pngCaptures},
 };
 
 // The check boxes at the top of "General Options", in order.
 constexpr int kGeneralCheckBoxes[] = {Dlg::kShowSplash, Dlg::kConfirmExits, Dlg::kPauseOnFocusLoss,
-                                      Dlg::kAutoHidePointer};
+                                      Dlg::kAutoHidePointer, Dlg::kPngCaptures};
 
 struct SliderField {
     int id;

@@ -36,6 +36,7 @@ public:
     static constexpr int kPauseOnFocusLoss = 1076;
     static constexpr int kAutoHidePointer = 1068;
     static constexpr int kSpeedRegulation = 1010;
+    static constexpr int kPngCaptures = 1301;  // ours: screen captures as PNG
     // Sliders.
     static constexpr int kFrameSkip = 1116;
     static constexpr int kThreadPriority = 1106;

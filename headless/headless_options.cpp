@@ -75,6 +75,10 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             options.throttle = false;
             continue;
         }
+        if (option == "--png") {
+            options.pngCaptures = true;
+            continue;
+        }
         const bool takesValue = option == "--machine" || option == "--romdir" || option == "--frames" ||
                                 option == "--press" || option == "--capture-at" || option == "--quality-lines" ||
                                 option == "--quality-dots" || option == "--size";

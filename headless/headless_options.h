@@ -34,6 +34,7 @@ struct HeadlessOptions {
     std::optional<std::string> romDir;
     int64_t frames = 600;
     bool throttle = true;
+    bool pngCaptures = false;  // --png: captures as PNG files
     std::vector<HeadlessKeyPress> presses;
     std::vector<int64_t> captures;
     std::optional<int> lineQuality;

@@ -106,6 +106,7 @@ int RunHeadless(int argc, char** argv) {
     core::g_appSettings.speedRegulation = options.throttle ? 1 : 0;
     if (options.lineQuality) core::g_appSettings.vectorQuality = *options.lineQuality;
     if (options.dotQuality) core::g_appSettings.dotQuality = *options.dotQuality;
+    if (options.pngCaptures) core::g_appSettings.pngCaptures = 1;
     core::FillRandomTableFromClock();
 
     const int index = FindMachineIndex(options.machine);

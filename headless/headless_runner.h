@@ -3,7 +3,7 @@
 //
 //   lumenfold --headless --machine NAME [--romdir DIR] [--frames N]
 //             [--no-throttle] [--press KEY@FIRST-LAST]... [--capture-at FRAME]...
-//             [--quality-lines Q] [--quality-dots Q] [--size WxH]
+//             [--png] [--quality-lines Q] [--quality-dots Q] [--size WxH]
 //
 // NAME is a registry name ("Asteroids"). The machine runs until N drawn
 // frames (default 600), with speed regulation unless --no-throttle. A key
@@ -11,7 +11,8 @@
 // as "SPACEBAR") is held down while drawn frames FIRST to LAST are made, in
 // the key table and the live keyboard state alike. After each frame named
 // by --capture-at a screen capture is written through the normal capture
-// path into Captures/ of the program directory. The picture is WxH pixels
+// path into Captures/ of the program directory, as PNG files with --png
+// (otherwise in the format the settings choose). The picture is WxH pixels
 // (default 1024x768); Q sets the line or dot quality setting (0 based).
 // The program directory is chosen as the window chooses it
 // (core/program_dir.h). The ROM directory is DIR (relative to the current

@@ -25,6 +25,7 @@
 #include "display/avg_interpreter.h"
 #include "display/bitmap_image.h"
 #include "display/dvg_interpreter.h"
+#include "display/png_image.h"
 #include "display/vector_display.h"
 #include "machine/machine.h"
 #include "platform/alert.h"
@@ -340,10 +341,11 @@ void CMachine::ServeResetRequest() {
 void CMachine::CaptureScreen(platform::CWindowSurface* window) {
     const std::string directory = core::ResolvePath("Captures");
     core::MakeDirectories(directory);
+    const bool png = core::g_appSettings.pngCaptures != 0;
     std::string path;
     for (int i = 0; i <= 9999 && path.empty(); ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "Capture%04d.bmp", i);
+        std::snprintf(name, sizeof name, png ? "Capture%04d.png" : "Capture%04d.bmp", i);
         const std::string candidate = core::JoinPath(directory, name);
         // Anything under the name (even a file that cannot be opened) is taken.
         if (core::PathExists(candidate)) continue;
@@ -354,7 +356,8 @@ void CMachine::CaptureScreen(platform::CWindowSurface* window) {
         platform::ShowWarning("Can't create capture file!");
         return;
     }
-    if (!window || !display::SaveWindowBitmap(path, *window)) {
+    const bool saved = window && (png ? display::SaveWindowPng(path, *window) : display::SaveWindowBitmap(path, *window));
+    if (!saved) {
         m_totals.capturesFailed.fetch_add(1);
         platform::ShowWarning("Error saving capture file!");
         return;

@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   cc65
-  libzip-dev zlib1g-dev
+  libzip-dev zlib1g-dev libpng-dev
   libsdl2-dev
   qt6-base-dev qt6-wayland
   xvfb xauth libx11-dev openbox

@@ -65,6 +65,7 @@ void UseUnusualEmulationSettings() {
     g_appSettings.vectorQuality = 3;
     g_appSettings.dotQuality = 4;
     g_appSettings.dotGlowRadius = 0x1200 + 6;  // only the low byte is the dialog's
+    g_appSettings.pngCaptures = 1;
     core::CopyToField(g_appSettings.romPath, "/data/roms/");
 }
 
@@ -76,7 +77,7 @@ TEST_F(SettingsDialogTest, EmulationDialogShowsTheSettings) {
     const std::pair<int, bool> boxes[] = {
         {CEmulatorSettingsDlg::kShowSplash, false},       {CEmulatorSettingsDlg::kConfirmExits, true},
         {CEmulatorSettingsDlg::kPauseOnFocusLoss, false}, {CEmulatorSettingsDlg::kAutoHidePointer, false},
-        {CEmulatorSettingsDlg::kSpeedRegulation, false}};
+        {CEmulatorSettingsDlg::kSpeedRegulation, false},  {CEmulatorSettingsDlg::kPngCaptures, true}};
     for (auto [id, checked] : boxes) {
         ASSERT_NE(dialog.CheckBox(id), nullptr) << id;
         EXPECT_EQ(dialog.CheckBox(id)->isChecked(), checked) << id;
@@ -112,6 +113,7 @@ TEST_F(SettingsDialogTest, EmulationDialogOkStoresEveryControl) {
         dialog.CheckBox(id)->setChecked(true);
     }
     dialog.CheckBox(CEmulatorSettingsDlg::kConfirmExits)->setChecked(false);
+    dialog.CheckBox(CEmulatorSettingsDlg::kPngCaptures)->setChecked(false);
     dialog.Slider(CEmulatorSettingsDlg::kFrameSkip)->setValue(10);
     dialog.Slider(CEmulatorSettingsDlg::kThreadPriority)->setValue(0);
     dialog.Slider(CEmulatorSettingsDlg::kBlitQuality)->setValue(0);
@@ -126,6 +128,7 @@ TEST_F(SettingsDialogTest, EmulationDialogOkStoresEveryControl) {
     EXPECT_EQ(g_appSettings.pauseOnFocusLoss, 1);
     EXPECT_EQ(g_appSettings.autoHidePointer, 1);
     EXPECT_EQ(g_appSettings.speedRegulation, 1);
+    EXPECT_EQ(g_appSettings.pngCaptures, 0);
     EXPECT_EQ(g_appSettings.frameSkip, 10);
     EXPECT_EQ(g_appSettings.threadPriority, 0);
     EXPECT_EQ(g_appSettings.blitQuality, 0);

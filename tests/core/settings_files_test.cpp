@@ -105,6 +105,60 @@ TEST_F(SettingsFilesTest, MissingFileCreatesTheDirectoryAndWritesTheDefaults) {
     EXPECT_EQ(file, std::vector<uint8_t>(defaults.begin(), defaults.end()));
 }
 
+// The capture format has no room in the record: it lives in
+// Lumenfold.options beside it, written once it is not the default.
+TEST_F(SettingsFilesTest, TheOptionsFileBesideTheRecord) {
+    const std::string options = "Configuration/Lumenfold.options";
+    core::LoadAppSettings();
+    EXPECT_EQ(core::g_appSettings.pngCaptures, 0) << "BMP by default";
+    ASSERT_TRUE(core::SaveAppSettings());
+    EXPECT_FALSE(std::filesystem::exists(m_home / options)) << "nothing to say yet";
+
+    core::g_appSettings.pngCaptures = 1;
+    ASSERT_TRUE(core::SaveAppSettings());
+    const std::string text = "# Lumenfold settings beside Lumenfold.cfg\ncapture-format=png\n";
+    EXPECT_EQ(Read(options), std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_EQ(Read("Configuration/Lumenfold.cfg").size(), 688u) << "the record keeps its size";
+    core::g_appSettings.SetDefaults();
+    EXPECT_EQ(core::g_appSettings.pngCaptures, 0);
+    core::LoadAppSettings();
+    EXPECT_EQ(core::g_appSettings.pngCaptures, 1);
+
+    // Back to BMP: the file now exists and says so.
+    core::g_appSettings.pngCaptures = 0;
+    ASSERT_TRUE(core::SaveAppSettings());
+    core::g_appSettings.pngCaptures = 1;
+    core::LoadAppSettings();
+    EXPECT_EQ(core::g_appSettings.pngCaptures, 0);
+
+    // A missing record is written with the defaults, and the options stay.
+    Write(options, {'c', 'a', 'p', 't', 'u', 'r', 'e', '-', 'f', 'o', 'r', 'm', 'a', 't', '=', 'p', 'n', 'g'});
+    std::filesystem::remove(m_home / "Configuration/Lumenfold.cfg");
+    core::LoadAppSettings();
+    EXPECT_EQ(core::g_appSettings.pngCaptures, 1);
+    EXPECT_EQ(Read(options).size(), 18u);
+    EXPECT_TRUE(m_alerts.Texts().empty());
+}
+
+TEST(AppOptionsText, KnownValuesOnly) {
+    struct Case {
+        const char* text;
+        int before, after;
+    };
+    const Case cases[] = {
+        {"capture-format=png\n", 0, 1},         {"capture-format = bmp\r\n", 1, 0},
+        {"capture-format=gif\n", 1, 1},         {"capture-format=PNG\n", 0, 0},
+        {"# capture-format=png\n", 0, 0},       {"rewind-seconds=60\ncapture-format=png", 0, 1},
+        {"capture-format=\ncapture-format", 1, 1}, {"", 1, 1},
+    };
+    for (const Case& c : cases) {
+        core::AppSettings settings;
+        settings.pngCaptures = c.before;
+        core::ParseAppOptions(c.text, settings);
+        EXPECT_EQ(settings.pngCaptures, c.after) << c.text;
+    }
+}
+
 TEST_F(SettingsFilesTest, ShortExactAndLongFiles) {
     struct Case {
         size_t size;

@@ -68,7 +68,7 @@ TEST(HeadlessOptions, TakesTheValuesAtTheEdgesOfTheirRanges) {
     std::string error;
     ASSERT_TRUE(Parse("--machine Tempest --frames 100000000 --capture-at 100000000 --capture-at 1 "
                       "--press 0x31@1-100000000 --press SPACEBAR@7-7 --quality-lines 3 --quality-dots 0 "
-                      "--size 8192x2 --romdir roms --no-throttle",
+                      "--size 8192x2 --romdir roms --no-throttle --png",
                       options, error))
         << error;
     EXPECT_EQ(options.machine, "Tempest");
@@ -85,11 +85,13 @@ TEST(HeadlessOptions, TakesTheValuesAtTheEdgesOfTheirRanges) {
     EXPECT_EQ(options.height, 2);
     EXPECT_EQ(options.romDir, "roms");
     EXPECT_FALSE(options.throttle);
+    EXPECT_TRUE(options.pngCaptures);
 
     HeadlessOptions decimal;
     ASSERT_TRUE(Parse("--machine Tempest --frames 010 --capture-at 0xA", decimal, error)) << error;
     EXPECT_EQ(decimal.frames, 10);  // decimal, not octal
     EXPECT_EQ(decimal.captures, (std::vector<int64_t>{10}));
+    EXPECT_FALSE(decimal.pngCaptures) << "BMP unless asked";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <sys/wait.h>
 
@@ -374,6 +375,37 @@ TEST_F(HeadlessRunnerTest, DemoSetByDefaultAndMissingBackdropNamedOnce) {
     r = Run("--machine Asteroids --frames 5 --no-throttle --size 64x48");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("Bad or missing background image!"), std::string::npos) << r.output;
+}
+
+// --png writes the captures as PNG files, of the size and with a picture
+// like the BMP capture of the same frame (the demo's random start makes the
+// two pictures differ in detail).
+TEST_F(HeadlessRunnerTest, PngCapturesOnRequest) {
+    const std::filesystem::path demo = std::filesystem::path(LUMENFOLD_BINARY_DIR) / "home/DemoRoms";
+    if (!std::filesystem::exists(demo / "035127.02")) GTEST_SKIP() << "no demo ROM set at " << demo;
+    const std::string run = "--machine Asteroids --romdir '" + demo.string() + "' --frames 12 --capture-at 12 --size 96x72";
+    Result r = Run(run + " --png");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<uint8_t> png = ReadWholeFile(m_home / "Captures/Capture0000.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
+    EXPECT_FALSE(std::filesystem::exists(m_home / "Captures/Capture0000.bmp"));
+
+    r = Run(run);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const LitPicture bmp = ReadCapture(m_home / "Captures/Capture0000.bmp");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    ASSERT_EQ(static_cast<int>(image.width), bmp.width);
+    ASSERT_EQ(static_cast<int>(image.height), bmp.height);
+    int lit = 0;
+    for (size_t i = 0; i < rgb.size() / 3; ++i) lit += (rgb[3 * i] | rgb[3 * i + 1] | rgb[3 * i + 2]) != 0;
+    EXPECT_GT(lit, 0) << "the demo's picture";
+    EXPECT_GT(bmp.count, 0);
 }
 
 // A capture that cannot be written makes the run fail.

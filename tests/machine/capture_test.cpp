@@ -1,5 +1,6 @@
 // Screen captures: numbered around existing files, the three messages, and
 // a capture requested from the running loop.
+#include <png.h>
 #include <sys/stat.h>
 
 #include "../core/file_size_limit.h"
@@ -28,6 +29,70 @@ TEST_F(CaptureTest, NextFreeNumberIsUsed) {
     EXPECT_EQ(bmp[1], 'M');
     machine->CaptureScreen(&window);
     EXPECT_TRUE(Exists("Captures/Capture0003.bmp"));
+    DestroyMachine(1, machine);
+}
+
+// The picture as libpng reads the file back: 0x00RRGGBB, top row first.
+std::vector<uint32_t> DecodePng(const std::vector<uint8_t>& file, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+    }
+    return pixels;
+}
+
+// With PNG captures on, the same numbering in Capture%04d.png, and the
+// pixels of both window depths exactly as the window holds them.
+TEST_F(CaptureTest, PngCapturesHoldTheWindowsPixels) {
+    core::g_appSettings.pngCaptures = 1;
+    CMachine* machine = CreateMachine(1);
+    ASSERT_NE(machine, nullptr);
+    WriteFile("Captures/Capture0000.png", {1});
+    WriteFile("Captures/Capture0001.bmp", {1});  // another format's name is no hindrance
+    for (int bits : {16, 32}) {
+        SCOPED_TRACE(bits);
+        platform::CWindowSurface window(bits, 7, 5);
+        std::vector<uint32_t> expected;
+        {
+            platform::CWindowSurface::CUpdate update(window);
+            const auto direct = update.Direct();
+            for (int y = 0; y < direct.height; ++y) {
+                for (int x = 0; x < direct.width; ++x) {
+                    const uint32_t colour =
+                        (uint32_t(x * 36) << 16) | (uint32_t(y * 60) << 8) | uint32_t(200 - x * y * 6);
+                    const size_t at = static_cast<size_t>(y) * direct.width + x;
+                    if (bits == 16) {
+                        direct.pixels16[at] = platform::Pixel555FromColour(colour);
+                        expected.push_back(platform::Pixel32From555(direct.pixels16[at]) & 0x00FFFFFFu);
+                    } else {
+                        direct.pixels32[at] = 0xFF000000u | colour;  // the window's own alpha byte
+                        expected.push_back(colour);
+                    }
+                }
+            }
+        }
+        machine->CaptureScreen(&window);
+        EXPECT_TRUE(Alerts().empty());
+        const std::string name = bits == 16 ? "Captures/Capture0001.png" : "Captures/Capture0002.png";
+        int width = 0, height = 0;
+        const std::vector<uint8_t> file = ReadFile(name);
+        ASSERT_GT(file.size(), 8u) << name;
+        EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 8),
+                  (std::vector<uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+        EXPECT_EQ(DecodePng(file, width, height), expected) << name;
+        EXPECT_EQ(width, 7);
+        EXPECT_EQ(height, 5);
+    }
+    EXPECT_FALSE(Exists("Captures/Capture0002.bmp"));
+    core::g_appSettings.pngCaptures = 0;
     DestroyMachine(1, machine);
 }
 
