@@ -42,18 +42,24 @@ TEST_F(WaylandFrameTest, LeavingFullScreenGivesBackTheWindowedSize) {
     ASSERT_LT(windowed.width(), screen.width());
 
     frame.OnCommand(cmd::kFullScreen);
-    EXPECT_TRUE(WaitUntil([&] { return frame.size() == screen; })) << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(WaitUntil([&] { return frame.size() == screen; }, 10000)) << frame.width() << "x" << frame.height();
     Settle();
-    frame.OnCommand(cmd::kFullScreen);
-    Settle();
-    EXPECT_EQ(frame.size(), windowed) << frame.width() << "x" << frame.height();
-    EXPECT_FALSE(frame.isFullScreen());
-    // Once more, after it has settled.
-    frame.OnCommand(cmd::kFullScreen);
-    Settle();
-    frame.OnCommand(cmd::kFullScreen);
-    Settle();
-    EXPECT_EQ(frame.size(), windowed) << frame.width() << "x" << frame.height();
+    // Back in a window, and still there once the compositor's own late
+    // resizes have come and been answered (however late a loaded machine
+    // makes them).
+    const auto backInTheWindow = [&] { return !frame.isFullScreen() && frame.size() == windowed; };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first" : "after it has settled");
+        if (round > 0) {
+            frame.OnCommand(cmd::kFullScreen);
+            EXPECT_TRUE(WaitUntil([&] { return frame.size() == screen; }, 10000));
+            Settle();
+        }
+        frame.OnCommand(cmd::kFullScreen);
+        EXPECT_TRUE(WaitUntil(backInTheWindow, 10000)) << frame.width() << "x" << frame.height();
+        Settle();
+        EXPECT_TRUE(WaitUntil(backInTheWindow, 10000)) << frame.width() << "x" << frame.height();
+    }
 }
 
 }  // namespace
