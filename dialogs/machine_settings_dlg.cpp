@@ -14,10 +14,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "core/program_dir.h"
 #include "dialogs/bitmap_images.h"
+#include "machine/input_settings.h"
 #include "machine/key_names.h"
 #include "machine/machine.h"
 
@@ -143,6 +145,7 @@ CMachineSettingsDlg::CMachineSettingsDlg(CMachine& machine, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(MakeBackdropControls());
+    layout->addWidget(MakeAnalogControls());
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -216,6 +219,30 @@ QWidget* CMachineSettingsDlg::MakeBackdropControls() {
     return group;
 }
 
+QWidget* CMachineSettingsDlg::MakeAnalogControls() {
+    auto* group = new QGroupBox(QStringLiteral("Analog Controls"), this);
+    auto* layout = new QHBoxLayout(group);
+    auto addBox = [&](const QString& text, int minimum, int maximum) {
+        auto* box = new QSpinBox(group);
+        box->setRange(minimum, maximum);
+        box->setSuffix(QStringLiteral(" %"));
+        auto* label = new QLabel(text, group);
+        label->setBuddy(box);
+        layout->addWidget(label);
+        layout->addWidget(box);
+        layout->addSpacing(12);
+        return box;
+    };
+    if (m_machine.Description().mouseSpinner) {
+        m_mouseSensitivity = addBox(QStringLiteral("Mouse Sensitivity"), machine::kMinMouseSensitivity,
+                                    machine::kMaxMouseSensitivity);
+        m_mouseSensitivity->setSingleStep(10);
+    }
+    m_deadZone = addBox(QStringLiteral("Gamepad Dead Zone"), machine::kMinDeadZone, machine::kMaxDeadZone);
+    layout->addStretch(1);
+    return group;
+}
+
 // The keys of every list from the machine's key slots; a code that is not in
 // the table leaves its list without a selection.
 void CMachineSettingsDlg::SelectKeys() {
@@ -239,6 +266,9 @@ void CMachineSettingsDlg::LoadControls() {
     m_path->setText(QString::fromStdString(m_machine.BackdropPath()));
     m_path->end(false);
     m_selfTest->setChecked(m_machine.m_selfTest != 0);
+    const machine::InputSettings input = m_machine.GetInputSettings();
+    if (m_mouseSensitivity) m_mouseSensitivity->setValue(input.mouseSensitivity);
+    m_deadZone->setValue(input.deadZone);
 }
 
 void CMachineSettingsDlg::SetBackdropOn(bool on) {
@@ -290,6 +320,10 @@ void CMachineSettingsDlg::accept() {
         m_machine.m_backdropEnabled = 0;
     }
     m_machine.m_selfTest = m_selfTest->isChecked() ? 1 : 0;
+    machine::InputSettings input = m_machine.GetInputSettings();
+    if (m_mouseSensitivity) input.mouseSensitivity = m_mouseSensitivity->value();
+    input.deadZone = m_deadZone->value();
+    m_machine.SetInputSettings(input);
     QDialog::accept();
 }
 

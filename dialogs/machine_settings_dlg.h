@@ -8,10 +8,12 @@
 // bit); slider n is bit n - 1 of its switch byte, or bit 8 - n in a reversed
 // bank (Tempest's first). One drop-down list per control of the machine with
 // the 82 names of the key-name table in table order, white on blue. The
-// backdrop's path with a browse button, On and Off; Self-Test Mode.
+// backdrop's path with a browse button, On and Off; Self-Test Mode. Under
+// "Analog Controls" the gamepad dead zone (0..90 %) and, for a machine whose
+// spinner the mouse turns, the mouse sensitivity (10..400 %).
 //
-// The dialog edits in place: OK writes the keys, the switch bytes and the
-// backdrop and self-test fields straight into the machine; Cancel writes
+// The dialog edits in place: OK writes the keys, the switch bytes, the
+// backdrop and self-test fields and the analog settings straight into the machine; Cancel writes
 // nothing. Defaults calls the machine's SetMachineDefaults at once (a later
 // Cancel does not undo it) and reloads the controls. What follows the dialog
 // (the reset on a changed self-test, the redraw, saving the configuration)
@@ -34,6 +36,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QSpinBox;
 
 namespace dialogs {
 
@@ -71,6 +74,9 @@ public:
     QRadioButton* OffButton() const { return m_off; }
     QCheckBox* SelfTestBox() const { return m_selfTest; }
     QPushButton* DefaultsButton() const { return m_defaults; }
+    // Null for a machine without a mouse spinner.
+    QSpinBox* MouseSensitivityBox() const { return m_mouseSensitivity; }
+    QSpinBox* DeadZoneBox() const { return m_deadZone; }
 
 private:
     struct BankControls {
@@ -85,6 +91,7 @@ private:
     QWidget* MakeBank(const SwitchBankInfo& info);
     QWidget* MakeKeyLists();
     QWidget* MakeBackdropControls();
+    QWidget* MakeAnalogControls();
     void LoadControls();
     void SelectKeys();
     void SetBackdropOn(bool on);
@@ -101,6 +108,8 @@ private:
     QRadioButton* m_off = nullptr;
     QCheckBox* m_selfTest = nullptr;
     QPushButton* m_defaults = nullptr;
+    QSpinBox* m_mouseSensitivity = nullptr;
+    QSpinBox* m_deadZone = nullptr;
 };
 
 }  // namespace dialogs

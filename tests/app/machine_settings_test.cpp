@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 
 #include <fstream>
@@ -22,6 +23,7 @@
 
 #include "dialogs/machine_settings_dlg.h"
 #include "drivers/registry.h"
+#include "machine/input_settings.h"
 #include "machine/key_names.h"
 
 namespace frame_testing {
@@ -236,6 +238,47 @@ TEST_F(MachineSettingsDialogTest, OkStoresTheKeysSwitchesBackdropAndSelfTest) {
     EXPECT_EQ(machine.m_selfTest, 1);
 }
 
+// The analog settings: the dead zone on every machine, the mouse
+// sensitivity where the mouse turns a spinner; OK stores, Cancel does not,
+// Defaults brings the defaults back.
+TEST_F(MachineSettingsDialogTest, AnalogControlsShowAndStoreTheInputSettings) {
+    for (int index = 0; index < kMachineCount; ++index) {
+        SCOPED_TRACE(GetMachineName(index));
+        CMachine& machine = Make(index);
+        machine.SetInputSettings(machine::InputSettings{150, 35});
+        const bool spinner = index == kTempest;
+        {
+            CMachineSettingsDlg dialog(machine);
+            ASSERT_NE(dialog.DeadZoneBox(), nullptr);
+            EXPECT_EQ(dialog.DeadZoneBox()->value(), 35);
+            EXPECT_EQ(dialog.DeadZoneBox()->minimum(), 0);
+            EXPECT_EQ(dialog.DeadZoneBox()->maximum(), 90);
+            ASSERT_EQ(dialog.MouseSensitivityBox() != nullptr, spinner);
+            if (spinner) {
+                EXPECT_EQ(dialog.MouseSensitivityBox()->value(), 150);
+                EXPECT_EQ(dialog.MouseSensitivityBox()->minimum(), 10);
+                EXPECT_EQ(dialog.MouseSensitivityBox()->maximum(), 400);
+                dialog.MouseSensitivityBox()->setValue(300);
+            }
+            dialog.DeadZoneBox()->setValue(5);
+            dialog.reject();
+            EXPECT_EQ(machine.GetInputSettings().deadZone, 35) << "Cancel stores nothing";
+        }
+        {
+            CMachineSettingsDlg dialog(machine);
+            if (spinner) dialog.MouseSensitivityBox()->setValue(300);
+            dialog.DeadZoneBox()->setValue(5);
+            dialog.accept();
+            EXPECT_EQ(machine.GetInputSettings().deadZone, 5);
+            EXPECT_EQ(machine.GetInputSettings().mouseSensitivity, spinner ? 300 : 150);
+        }
+        CMachineSettingsDlg dialog(machine);
+        dialog.DefaultsButton()->click();
+        EXPECT_EQ(dialog.DeadZoneBox()->value(), platform::kDefaultGamepadDeadZone);
+        if (spinner) EXPECT_EQ(dialog.MouseSensitivityBox()->value(), machine::kDefaultMouseSensitivity);
+    }
+}
+
 TEST_F(MachineSettingsDialogTest, OffWithATypedPathKeepsTheOldPathAndCancelStoresNothing) {
     CMachine& machine = Make(kAsteroids);
     {
@@ -347,6 +390,23 @@ TEST_F(MachineSettingsFrameTest, DefaultsThenCancelKeepsTheDefaultsAndWritesThem
     EXPECT_EQ(record[0], 0x84);
     EXPECT_EQ(record[1 + kFireSlot], 'B');
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+}
+
+TEST_F(MachineSettingsFrameTest, AnalogSettingsAreWrittenBesideTheRecordAndTheDeadZoneTakesEffect) {
+    CTestFrame& frame = FrameWith(kTempest);
+    EXPECT_EQ(platform::GamepadDeadZone(), platform::kDefaultGamepadDeadZone);
+    DialogAnswerer<CMachineSettingsDlg> answer([&](CMachineSettingsDlg& dialog) {
+        dialog.MouseSensitivityBox()->setValue(250);
+        dialog.DeadZoneBox()->setValue(40);
+        dialog.accept();
+    });
+    frame.OnCommand(cmd::kSettingsMachine);
+    EXPECT_EQ(platform::GamepadDeadZone(), 40) << "the gamepads lose the new dead zone at once";
+    const std::vector<uint8_t> text = FileBytes(m_dir / "Configuration" / "Tempest.input");
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "# Lumenfold analog controls\nmouse-sensitivity=250\ndead-zone=40\n");
+    EXPECT_EQ(FileBytes(m_dir / "Configuration" / "Tempest.cfg").size(), 304u);
+    platform::SetGamepadDeadZone(platform::kDefaultGamepadDeadZone);
 }
 
 TEST_F(MachineSettingsFrameTest, OnlyAChangedSelfTestRestartsTheMachine) {
