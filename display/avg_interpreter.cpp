@@ -34,6 +34,11 @@ constexpr int kWorkPerWord = 8;
 
 }  // namespace
 
+void AvgInterpreter::RestartGenerator() {
+    CVectorDisplay::RestartGenerator();
+    m_randomState = 1;
+}
+
 int AvgInterpreter::NextRandom() {
     m_randomState = m_randomState * 214013u + 2531011u;
     return static_cast<int>((m_randomState >> 16) & 0x7FFF);

@@ -22,6 +22,7 @@ namespace display {
 
 class AvgInterpreter : public CVectorDisplay {
 public:
+    void RestartGenerator() override;
     static constexpr uint32_t kVectorMemoryBase = 0x2000;
     void RunVectorGenerator() override;
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/app_settings.h"
-#include "core/random_byte.h"
 
 namespace display {
 
@@ -29,6 +28,12 @@ const TrigTables& Tables() {
 }
 
 enum Direction { kClockwise = 0, kCounterClockwise = 1, kRandom = 2 };
+
+// A byte of the walk's own linear congruential generator.
+uint8_t NextTurnByte(TrippyState& state) {
+    state.trippyRandom = state.trippyRandom * 1664525u + 1013904223u;
+    return static_cast<uint8_t>(state.trippyRandom >> 24);
+}
 
 }  // namespace
 
@@ -82,7 +87,7 @@ void TrippyRotate(CVectorDisplay& display, TrippyState& state) {
                 state.trippyVelocity -= push;
                 if (state.trippyVelocity < -limit) state.trippyVelocity = -limit;
             }
-            if (core::RandomByte() > 128) state.trippyTurnUp = !state.trippyTurnUp;
+            if (NextTurnByte(state) > 128) state.trippyTurnUp = !state.trippyTurnUp;
             break;
         }
         default:  // clockwise, and any other value

@@ -32,6 +32,9 @@ struct TrippyState {
     int trippyAngle = 0;
     float trippyVelocity = 0.0f;
     int trippyTurnUp = 0;
+    // The random walk's own generator: the rotation is a matter of the
+    // picture, so it leaves the machine's random bytes to the machine.
+    uint32_t trippyRandom = 1;
 };
 
 // The rotation state of the machine of this name, the same one for every

@@ -314,7 +314,14 @@ uint16_t CVectorDisplay::ReadWord(uint32_t address) const {
 // ---------------------------------------------------------------------------
 // Display lists
 
+void CVectorDisplay::MeasureVectorGenerator() {
+    m_measureOnly = true;
+    RunVectorGenerator();
+    m_measureOnly = false;
+}
+
 void CVectorDisplay::BeginDisplayList() {
+    if (m_measureOnly) return;
     std::swap(m_currentList, m_previousList);
     ++m_listGeneration;
     m_currentList[0].isEnd = 1;
@@ -329,6 +336,7 @@ void CVectorDisplay::AddVector(int x0, int y0, int x1, int y1, int value) {
     const int work = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     m_vectorWork = static_cast<int32_t>(static_cast<uint32_t>(m_vectorWork) +
                                         static_cast<uint32_t>(work));
+    if (m_measureOnly) return;
     // The last record is kept for the end marker; vectors beyond it are dropped.
     if (m_writeCursor >= m_currentList + (kDisplayListSize - 1)) return;
     DisplayVector& v = *m_writeCursor;
@@ -343,7 +351,9 @@ void CVectorDisplay::AddVector(int x0, int y0, int x1, int y1, int value) {
     ++m_writeCursor;
 }
 
-void CVectorDisplay::EndDisplayList() { m_writeCursor->isEnd = 1; }
+void CVectorDisplay::EndDisplayList() {
+    if (!m_measureOnly) m_writeCursor->isEnd = 1;
+}
 
 int CVectorDisplay::CurrentListLength() const {
     int n = 0;

@@ -143,6 +143,13 @@ public:
     void Redraw();
 
     virtual void RunVectorGenerator() = 0;
+    // Runs the generator for its work (m_vectorWork) and its colour
+    // generator only, leaving the display lists as they are: a frame that is
+    // not drawn keeps the generator's timing as a drawn one has it.
+    void MeasureVectorGenerator();
+    // The generator as at power-on: no work pending, its colour generator
+    // from its first number (a cold start of the machine).
+    virtual void RestartGenerator() { m_vectorWork = 0; }
 
     // Display list building, used by the interpreters.
     void BeginDisplayList();
@@ -199,6 +206,7 @@ public:
     int m_colourMode = 0;             // AVG passes STAT colours (Tempest)
     int m_sparkleEnabled = 0;         // AVG may substitute random colours (Tempest)
     int32_t m_vectorWork = 0;         // estimated generator work, in 6502 cycles
+    bool m_measureOnly = false;       // MeasureVectorGenerator is running
 
 protected:
     // Reads the 16-bit word at a byte address of the memory image (the

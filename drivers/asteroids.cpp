@@ -122,6 +122,7 @@ CAsteroids::CAsteroids() : CDvgBoard(kDescription) {}
 
 void CAsteroids::OnResetLatches() {
     uint8_t* memory = Memory();
+    ForgetFrameWork();
     memory[0x2007] = 0;
     memory[0x3000] = 0;
     memory[0x3200] = 0;

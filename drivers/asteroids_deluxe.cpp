@@ -189,6 +189,7 @@ CAsteroidsDeluxe::CAsteroidsDeluxe() : CDvgBoard(kDescription) {}
 
 void CAsteroidsDeluxe::OnResetLatches() {
     uint8_t* memory = Memory();
+    ForgetFrameWork();
     memory[0x2001] = 0xFF;
     memory[0x2800] = 0xFF;
     memory[0x2802] = 0xFF;

@@ -18,14 +18,15 @@ void CAvgBoard::TrippyRotate() {
     if (m_display) display::TrippyRotate(*m_display, m_trippy);
 }
 
-bool CAvgBoard::KeyDown(int keySlot) const { return platform::g_inputState.KeyDown(KeyCode(keySlot)); }
+bool CAvgBoard::KeyDown(int keySlot) const { return platform::MachineInput().KeyDown(KeyCode(keySlot)); }
 
-bool CAvgBoard::PanelCoinHeld() const { return m_controlPanel && m_controlPanel->CoinHeld(); }
+bool CAvgBoard::PanelCoinHeld() const { return PanelHeld(PanelControl::Coin); }
 
 bool CAvgBoard::PanelButtonHeld(int button) const {
-    if (!m_controlPanel) return false;
-    return button == 0 ? m_controlPanel->Button1Held() : m_controlPanel->Button2Held();
+    return PanelHeld(button == 0 ? PanelControl::Button1 : PanelControl::Button2);
 }
+
+void CAvgBoard::ResetMathbox() { g_mathbox = CMathbox(); }
 
 void CAvgBoard::SetPanelLamp(int lamp, bool lit) {
     if (!core::g_appSettings.showPanel) return;

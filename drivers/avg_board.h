@@ -37,6 +37,8 @@ public:
     bool KeyDown(int keySlot) const;
     bool PanelCoinHeld() const;
     bool PanelButtonHeld(int button) const;
+    // The mathbox as at power-on (a cold start).
+    static void ResetMathbox();
     // A lamp of the control panel, drawn while the panel is shown.
     void SetPanelLamp(int lamp, bool lit);
 

@@ -155,6 +155,7 @@ CBattlezone::CBattlezone() : CAvgBoard(kDescription) {}
 void CBattlezone::OnResetLatches() {
     uint8_t* memory = Memory();
     memory[kInputPort] = 0;
+    ResetMathbox();
 }
 
 // ---- inputs ----------------------------------------------------------------------
@@ -169,7 +170,7 @@ uint32_t CBattlezone::ReadInputPort(uint32_t address, const MemoryReadHandler& e
 }
 
 uint8_t CBattlezone::ControlSwitches() const {
-    const platform::InputState& input = platform::g_inputState;
+    const platform::InputState& input = platform::MachineInput();
     const platform::JoystickState& joy1 = input.joy[0];
     const platform::JoystickState& joy2 = input.joy[1];
     const bool fireButton = joy1.button1 || joy1.button2 || joy2.button1 || joy2.button2;

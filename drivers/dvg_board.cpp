@@ -24,7 +24,7 @@ void CDvgBoard::TrippyRotate() {
 }
 
 bool CDvgBoard::InputActive(const InputPort& port) const {
-    const platform::InputState& input = platform::g_inputState;
+    const platform::InputState& input = platform::MachineInput();
     if (port.keySlot >= 0 && input.KeyDown(KeyCode(port.keySlot))) return true;
     const platform::JoystickState& joy = input.joy[0];
     switch (port.alt) {
@@ -35,10 +35,9 @@ bool CDvgBoard::InputActive(const InputPort& port) const {
         case AltInput::Joy1Left: return joy.left != 0;
         case AltInput::Joy1Right: return joy.right != 0;
         // A gamepad's back and start buttons are the coin and the first start.
-        case AltInput::PanelCoin: return (m_controlPanel && m_controlPanel->CoinHeld()) || platform::GamepadBackHeld();
-        case AltInput::PanelButton1:
-            return (m_controlPanel && m_controlPanel->Button1Held()) || platform::GamepadStartHeld();
-        case AltInput::PanelButton2: return m_controlPanel && m_controlPanel->Button2Held();
+        case AltInput::PanelCoin: return PanelHeld(PanelControl::Coin) || platform::GamepadBackHeld();
+        case AltInput::PanelButton1: return PanelHeld(PanelControl::Button1) || platform::GamepadStartHeld();
+        case AltInput::PanelButton2: return PanelHeld(PanelControl::Button2);
     }
     return false;
 }

@@ -55,6 +55,8 @@ public:
 
     // The start of a generator frame; `busyAddress`'s `busyBit` is cleared.
     void StartVectorGenerator(uint16_t busyAddress, uint8_t busyBit);
+    // A cold start: no frame's work is pending.
+    void ForgetFrameWork() { m_vgFrameWork = 0; }
     // Whether the generator has finished the frame it was last started on.
     bool VectorGeneratorHalted() const;
 

@@ -161,6 +161,7 @@ CLunarLander::CLunarLander() : CDvgBoard(kDescription) {}
 
 void CLunarLander::OnResetLatches() {
     uint8_t* memory = Memory();
+    ForgetFrameWork();
     memory[0x2000] = 0x87;
     memory[0x2800] = 0;
     memory[0x2C00] = 0;
@@ -182,11 +183,11 @@ uint8_t CLunarLander::OnInputRead(uint32_t address) const {
 }
 
 uint8_t CLunarLander::OnThrustRead() {
-    const platform::JoystickState& joy = platform::g_inputState.joy[0];
+    const platform::JoystickState& joy = platform::MachineInput().joy[0];
     // A gamepad's right trigger is the thrust lever too; the further of the two counts.
     const int target = std::max((127 - joy.y) * 2, joy.rightTrigger.load());
     m_thrustFromJoystick = StepTowards(m_thrustFromJoystick, target);
-    const bool keyDown = platform::g_inputState.KeyDown(KeyCode(kThrustKeySlot));
+    const bool keyDown = platform::MachineInput().KeyDown(KeyCode(kThrustKeySlot));
     m_thrustFromKey = StepTowards(m_thrustFromKey, keyDown ? 256 : -1);
     return static_cast<uint8_t>(std::clamp(m_thrustFromJoystick + m_thrustFromKey, kThrustMinimum, 255));
 }

@@ -138,6 +138,10 @@ CRedBaron::CRedBaron() : CAvgBoard(kDescription) {}
 void CRedBaron::OnResetLatches() {
     uint8_t* memory = Memory();
     memory[kInputPort] = 0;
+    m_stickX = 127;
+    m_stickY = 127;
+    m_stickSelect = 0;
+    ResetMathbox();
 }
 
 void CRedBaron::OnInit() {
@@ -161,13 +165,13 @@ uint32_t CRedBaron::ReadInputPort(uint32_t address, const MemoryReadHandler& ent
 uint32_t CRedBaron::ReadButtons(uint32_t address, const MemoryReadHandler& entry) {
     CRedBaron& board = static_cast<CRedBaron&>(Board(entry));
     uint8_t value = 0;
-    if (platform::LiveKeyDown(board.KeyCode(kKeyFire)) || platform::g_inputState.joy[0].button1) value |= kButtonFire;
-    if (platform::LiveKeyDown(board.KeyCode(kKeyStart)) || platform::GamepadStartHeld()) value |= kButtonStart;
+    if (platform::MachineLiveKeyDown(board.KeyCode(kKeyFire)) || platform::MachineInput().joy[0].button1) value |= kButtonFire;
+    if (platform::MachineLiveKeyDown(board.KeyCode(kKeyStart)) || platform::GamepadStartHeld()) value |= kButtonStart;
     return board.Byte(address) = value;
 }
 
 uint8_t CRedBaron::ReadStick() {
-    const platform::JoystickState& joy = platform::g_inputState.joy[0];
+    const platform::JoystickState& joy = platform::MachineInput().joy[0];
     m_stickX = (joy.left || joy.right) ? joy.x / 2 : kStickCentre;
     if (KeyDown(kKeyLeft)) m_stickX = kStickLow;
     if (KeyDown(kKeyRight)) m_stickX = kStickHigh;

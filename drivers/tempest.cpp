@@ -166,8 +166,12 @@ void CTempest::OnResetLatches() {
     memory[0x0D00] = 0x02;
     memory[0x0E00] = 0x10;
     // Mouse turns made before now belong to no game.
-    m_mouseTurnTaken = static_cast<uint32_t>(platform::g_inputState.mouseTurn.load());
+    m_mouseTurnTaken = static_cast<uint32_t>(platform::MachineInput().mouseTurn.load());
     m_rightStickTurn = 0;
+    m_spinnerCount = 0;
+    m_lastRandom = 0;
+    m_lastRandomCycle = 0;
+    ResetMathbox();
 }
 
 void CTempest::OnDisplayCreated() {
@@ -193,7 +197,7 @@ uint32_t CTempest::ReadInputPort(uint32_t address, const MemoryReadHandler& entr
 // stick turns it in proportion to its deflection, two steps a read at the
 // stop, and the mouse's steps are taken up a few a read.
 uint8_t CTempest::Spinner(uint8_t stored) {
-    const platform::JoystickState& joy = platform::g_inputState.joy[0];
+    const platform::JoystickState& joy = platform::MachineInput().joy[0];
     const int x = joy.x;
     int count = m_spinnerCount;
     if (joy.left) count += (128 - x) >> 6;
@@ -216,7 +220,7 @@ int CTempest::RightStickSteps(int rightX) {
 }
 
 int CTempest::MouseSteps() {
-    const uint32_t turned = static_cast<uint32_t>(platform::g_inputState.mouseTurn.load());
+    const uint32_t turned = static_cast<uint32_t>(platform::MachineInput().mouseTurn.load());
     const auto waiting = static_cast<int32_t>(turned - m_mouseTurnTaken);
     const int steps = std::clamp<int32_t>(waiting, -kMouseStepsPerRead, kMouseStepsPerRead);
     m_mouseTurnTaken += static_cast<uint32_t>(steps);
@@ -243,7 +247,7 @@ uint32_t CTempest::ReadPokey1(uint32_t address, const MemoryReadHandler& entry) 
 }
 
 uint8_t CTempest::Buttons() const {
-    const platform::InputState& input = platform::g_inputState;
+    const platform::InputState& input = platform::MachineInput();
     const platform::JoystickState& joy = input.joy[0];
     uint8_t value = 0;
     if (joy.button2 || input.mouseRight || KeyDown(kKeySuperZapper)) value |= kButtonSuperZapper;

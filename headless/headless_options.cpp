@@ -81,7 +81,8 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
         }
         const bool takesValue = option == "--machine" || option == "--romdir" || option == "--frames" ||
                                 option == "--press" || option == "--capture-at" || option == "--quality-lines" ||
-                                option == "--quality-dots" || option == "--size";
+                                option == "--quality-dots" || option == "--size" || option == "--frame-skip" ||
+                                option == "--capture-at-slice" || option == "--record" || option == "--playback";
         if (!takesValue) return Fail(error, "Unknown option: " + option);
         if (i + 1 >= argc) return Fail(error, "Missing value for " + option);
         const std::string value = argv[++i];
@@ -96,6 +97,20 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
                 return Fail(error, "Bad frame count (" + Range(1, kMaxHeadlessFrames) + "): " + value);
             }
             options.frames = number;
+            options.framesGiven = true;
+        } else if (option == "--frame-skip") {
+            if (!ParseInRange(value, 0, kMaxHeadlessFrameSkip, number)) {
+                return Fail(error, "Bad frame skip (" + Range(0, kMaxHeadlessFrameSkip) + "): " + value);
+            }
+            options.frameSkip = static_cast<int>(number);
+        } else if (option == "--capture-at-slice") {
+            if (!ParseInRange(value, 1, kMaxHeadlessSlices, number)) {
+                return Fail(error, "Bad capture slice (" + Range(1, kMaxHeadlessSlices) + "): " + value);
+            }
+            options.sliceCaptures.push_back(number);
+        } else if (option == "--record" || option == "--playback") {
+            if (value.empty()) return Fail(error, "Empty demo file name for " + option);
+            (option == "--record" ? options.recordPath : options.playbackPath) = value;
         } else if (option == "--press") {
             const std::optional<HeadlessKeyPress> press = ParsePress(value);
             if (!press) {
@@ -122,6 +137,7 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
         }
     }
     if (options.machine.empty()) return Fail(error, "No machine given (--machine NAME)");
+    if (options.recordPath && options.playbackPath) return Fail(error, "--record and --playback exclude each other");
     for (int64_t capture : options.captures) {
         if (capture > options.frames) {
             return Fail(error, "Capture frame " + std::to_string(capture) + " is beyond the last frame (--frames " +

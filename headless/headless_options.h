@@ -7,7 +7,8 @@
 // Ranges: --frames 1 to kMaxHeadlessFrames; --capture-at 1 to the run's frame count;
 // the frames of --press 1 to kMaxHeadlessFrames, FIRST not after LAST; the key a
 // code 0 to 255 or a key-table name; --quality-lines 0 to 3; --quality-dots
-// 0 to 4; --size 2 to 8192 pixels each way.
+// 0 to 4; --size 2 to 8192 pixels each way; --frame-skip 0 to 10;
+// --capture-at-slice 1 to kMaxHeadlessSlices.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ inline constexpr int kMaxHeadlessLineQuality = 3;
 inline constexpr int kMaxHeadlessDotQuality = 4;
 inline constexpr int kMinHeadlessPictureSide = 2;
 inline constexpr int kMaxHeadlessPictureSide = 8192;
+inline constexpr int kMaxHeadlessFrameSkip = 10;
+// The most slices a demo's run may reach: over 46 days at 250 a second.
+inline constexpr int64_t kMaxHeadlessSlices = 1000000000;
 
 // A key held down while drawn frames first to last are made.
 struct HeadlessKeyPress {
@@ -33,6 +37,11 @@ struct HeadlessOptions {
     std::string machine;
     std::optional<std::string> romDir;
     int64_t frames = 600;
+    bool framesGiven = false;
+    std::optional<int> frameSkip;
+    std::vector<int64_t> sliceCaptures;
+    std::optional<std::string> recordPath;
+    std::optional<std::string> playbackPath;
     bool throttle = true;
     bool pngCaptures = false;  // --png: captures as PNG files
     std::vector<HeadlessKeyPress> presses;

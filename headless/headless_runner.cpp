@@ -13,12 +13,12 @@
 
 #include "core/app_settings.h"
 #include "core/program_dir.h"
-#include "core/random_byte.h"
 #include "core/usage.h"
 #include "display/bitmap_image.h"
 #include "display/vector_display.h"
 #include "drivers/registry.h"
 #include "headless/headless_options.h"
+#include "machine/demo_file.h"
 #include "machine/emulation_thread.h"
 #include "machine/machine.h"
 #include "platform/alert.h"
@@ -55,6 +55,38 @@ void PrintRomSetListing(const CMachine& machine) {
     listing.erase(std::remove(listing.begin(), listing.end(), '\r'), listing.end());
     std::fputs(listing.c_str(), stdout);
     std::fflush(stdout);
+}
+
+void RequestCapture(CMachine& machine) {
+    machine.m_captureRequest = 1;
+    machine.m_redrawRequest = 1;
+}
+
+// Hands the demo to record or play to the machine, which starts it at the
+// first bookkeeping step of the run.
+bool StartDemo(CMachine& machine, const HeadlessOptions& options) {
+    if (options.recordPath) {
+        auto writer = std::make_unique<machine::CDemoWriter>();
+        if (!writer->Create(*options.recordPath)) {
+            std::fprintf(stderr, "Can't write demo file %s\n", options.recordPath->c_str());
+            return false;
+        }
+        machine.RequestDemoRecording(std::move(writer));
+    }
+    if (options.playbackPath) {
+        auto reader = std::make_unique<machine::CDemoReader>();
+        std::string error;
+        if (!reader->Load(*options.playbackPath, error) || !machine.DemoFits(reader->Header(), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        if (reader->Damaged()) {
+            std::fprintf(stderr, "The demo file is damaged; it plays up to slice %lld\n",
+                         static_cast<long long>(reader->Length()));
+        }
+        machine.RequestDemoPlayback(std::move(reader));
+    }
+    return true;
 }
 
 double PeakResidentMegabytes() {
@@ -107,7 +139,7 @@ int RunHeadless(int argc, char** argv) {
     if (options.lineQuality) core::g_appSettings.vectorQuality = *options.lineQuality;
     if (options.dotQuality) core::g_appSettings.dotQuality = *options.dotQuality;
     if (options.pngCaptures) core::g_appSettings.pngCaptures = 1;
-    core::FillRandomTableFromClock();
+    if (options.frameSkip) core::g_appSettings.frameSkip = *options.frameSkip;
 
     const int index = FindMachineIndex(options.machine);
     if (index < 0) {
@@ -135,20 +167,39 @@ int RunHeadless(int argc, char** argv) {
     ReportMissingBackdrop(*machine);
 
     PrintRomSetListing(*machine);
+    if (!StartDemo(*machine, options)) {
+        DestroyMachine(index, machine);
+        sound::g_samplePlayer.ReleaseAll();
+        return 1;
+    }
 
     const std::vector<HeadlessKeyPress> presses = options.presses;
     const std::vector<int64_t> captures = options.captures;
+    const std::vector<int64_t> sliceCaptures = options.sliceCaptures;
+    // A played demo runs to its end unless a frame count is given.
+    const bool untilDemoEnds = options.playbackPath && !options.framesGiven;
     const int64_t frameCount = options.frames;
+    auto captureAtNextFrame = std::make_shared<bool>(false);
     ApplyKeys(presses, 1);
-    machine->SetFrameObserver([machine, presses, captures, frameCount](int64_t frame) {
+    machine->SetFrameObserver([machine, presses, captures, frameCount, untilDemoEnds, captureAtNextFrame](int64_t frame) {
         ApplyKeys(presses, frame + 1);
         for (int64_t c : captures) {
-            if (c == frame) {
-                machine->m_captureRequest = 1;
-                machine->m_redrawRequest = 1;
+            if (c == frame) RequestCapture(*machine);
+        }
+        if (*captureAtNextFrame) {
+            *captureAtNextFrame = false;
+            RequestCapture(*machine);
+        }
+        if (!untilDemoEnds && frame >= frameCount) machine->m_running = 0;
+    });
+    machine->SetSliceObserver([machine, sliceCaptures, untilDemoEnds, captureAtNextFrame](int64_t slice) {
+        for (int64_t c : sliceCaptures) {
+            if (c == slice) {
+                *captureAtNextFrame = true;
+                machine->m_drawNextStart = 1;
             }
         }
-        if (frame >= frameCount) machine->m_running = 0;
+        if (untilDemoEnds && machine->Demo() == DemoActivity::None) machine->m_running = 0;
     });
 
     const auto start = std::chrono::steady_clock::now();

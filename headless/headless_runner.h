@@ -4,6 +4,8 @@
 //   lumenfold --headless --machine NAME [--romdir DIR] [--frames N]
 //             [--no-throttle] [--press KEY@FIRST-LAST]... [--capture-at FRAME]...
 //             [--png] [--quality-lines Q] [--quality-dots Q] [--size WxH]
+//             [--frame-skip N] [--capture-at-slice SLICE]...
+//             [--record FILE | --playback FILE]
 //
 // NAME is a registry name ("Asteroids"). The machine runs until N drawn
 // frames (default 600), with speed regulation unless --no-throttle. A key
@@ -19,6 +21,16 @@
 // directory), or the settings' one, or the bundled demo set when that is
 // empty. A machine whose backdrop is on but cannot be loaded is named once
 // on standard error. Numbers are range-checked (headless_options.h).
+// --frame-skip sets the frame-skip setting (0 to 10) for the run.
+//
+// --record FILE records a demo (machine/demo_file.h) from the run's cold
+// start to its end; --playback FILE plays one back from a cold start, and
+// the run then ends with the demo unless --frames is given. A demo of
+// another machine or ROM set is refused with its message. After the slice
+// numbered by --capture-at-slice (slices counted from the cold start) the
+// next vector-generator start is drawn, whatever the frame skip and speed
+// regulation say, and captured: the same slice gives the same picture in
+// every run of the same inputs.
 //
 // The last line of the output is
 //   frames=N emulated_s=X host_s=Y speed=Z% rss_mb=M cpu_mhz=C

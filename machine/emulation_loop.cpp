@@ -14,6 +14,13 @@
 // last drawn frame is not drawn, one that comes while the host is late is
 // dropped and the next one drawn at once). With regulation off nothing waits
 // and every start that frame skip lets through is drawn.
+//
+// Exactness. What the emulated machine does depends only on its inputs and
+// its own state, never on the host: a start that is not drawn still runs
+// the vector generator for its timing (MeasureVectorGenerator), the random
+// bytes are seeded at each cold start from the machine's own state, and
+// while a demo records or plays the inputs change only between slices
+// (demo_session.cpp).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +29,7 @@
 #include "core/app_settings.h"
 #include "core/file_access.h"
 #include "core/program_dir.h"
+#include "core/random_byte.h"
 #include "display/avg_interpreter.h"
 #include "display/bitmap_image.h"
 #include "display/dvg_interpreter.h"
@@ -122,6 +130,7 @@ void CMachine::Run() {
         BookkeepingStep();
     }
 
+    EndDemo();
     SaveConfig();
     sound::PowerOffSounds();
     clock.StopPeriodicTimer(m_timerId);
@@ -166,6 +175,7 @@ void CMachine::ApplyDisplaySettings() {
 
 void CMachine::ExecuteSlice() {
     const RunDescription& run = m_description.run;
+    LatchDemoInputs();
     Cpu6502::Execute(run.sliceCycles);
     m_cycleCount = WrappingAdd(m_cycleCount, Cpu6502::CyclesDone());
     m_totals.cycles.fetch_add(Cpu6502::CyclesDone());
@@ -184,6 +194,8 @@ void CMachine::ExecuteSlice() {
         m_noFrameLimitReached = true;
         m_running = 0;
     }
+    ++m_slicesSinceColdStart;
+    if (m_sliceObserver) m_sliceObserver(m_slicesSinceColdStart);
 }
 
 void CMachine::AdvanceClock() {
@@ -251,22 +263,26 @@ bool CMachine::HostIsLate() {
 void CMachine::FramePacingStep() {
     if (!m_display) return;
     // Wide enough that no frame skip value can overflow the sum.
+    const bool forced = m_drawNextStart.exchange(0) != 0;
     const int64_t threshold = int64_t{core::g_appSettings.frameSkip} + m_description.run.frameSkipExtra;
-    if (m_skipCount < threshold) {
+    if (!forced && m_skipCount < threshold) {
         ++m_skipCount;
         m_totals.framesSkipped.fetch_add(1);
+        m_display->MeasureVectorGenerator();
         return;
     }
-    if (core::g_appSettings.speedRegulation && !m_drawNextAtOnce) {
+    if (!forced && core::g_appSettings.speedRegulation && !m_drawNextAtOnce) {
         if (HostIsLate()) {
             m_timerTicks = 0;
             m_skipCount = 0;
             m_drawNextAtOnce = true;
             m_totals.framesDropped.fetch_add(1);
+            m_display->MeasureVectorGenerator();
             return;
         }
         if (m_timerTicks == 0) {
             m_totals.framesEarly.fetch_add(1);
+            m_display->MeasureVectorGenerator();
             return;
         }
     }
@@ -297,8 +313,10 @@ void CMachine::BookkeepingStep() {
     if (showPanel) PollPanel();
     if (m_restoreRequest.exchange(0)) {
         m_resetRequest = 0;
+        EndDemo();  // the restored game is not the demo's
         RestoreGame();
     }
+    ServeDemoRequest();
     if (m_saveRequest.exchange(0)) SaveGame();
 }
 
@@ -329,11 +347,39 @@ void CMachine::ServeResetRequest() {
     if (!m_resetRequest) return;
     if (m_description.run.restoreHoldsReset && m_restoreRequest) return;
     m_resetRequest = 0;
+    EndDemo();  // a demo is one game from its own cold start
+    ColdStart(nullptr);
+}
+
+void CMachine::ColdStart(const uint32_t* seed) {
     sound::g_samplePlayer.StopAll();
     Reset();  // a failure has shown its message; the loop runs on with the image as it is
+    // Nothing of the time before the cold start reaches into the new game.
+    m_cycleCount = 0;
+    m_vgStartCycle = 0;
+    m_skipCount = 0;
+    m_slicesSinceColdStart = 0;
+    if (m_display) m_display->RestartGenerator();
+    m_randomSeed = seed ? *seed : SeedFromOwnState();
+    core::FillRandomTable(m_randomSeed);
     sound::PowerOnSounds();
     ApplySelfTestInput();
     AnchorEmulatedTime();
+}
+
+// The memory image after the cold start (the ROM set and the latches) and
+// the slices this run has had, in an FNV-1a hash: two runs of the same ROM
+// set start alike, and a second cold start in a run differs from the first.
+uint32_t CMachine::SeedFromOwnState() const {
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 16777619u;
+    };
+    for (uint32_t i = 0; i < kMemorySize; ++i) mix(m_memory[i]);
+    const uint64_t slices = static_cast<uint64_t>(m_totals.slices.load());
+    for (int i = 0; i < 8; ++i) mix(static_cast<uint8_t>(slices >> (8 * i)));
+    return hash;
 }
 
 // ---- screen capture ------------------------------------------------------------------------

@@ -181,6 +181,7 @@ int CMachine::Reset() {
         std::lock_guard lock(m_textMutex);
         m_deviceList[0] = 0;
         m_romSetListing.clear();
+        m_romChecksums.clear();
     }
     if (!LoadRomSet()) return 0;
     OnResetLatches();
@@ -208,6 +209,7 @@ bool CMachine::LoadRomSet() {
         std::lock_guard lock(m_textMutex);
         std::snprintf(m_deviceList.data(), m_deviceList.size(), "%s", m_loadedRoms->deviceList.c_str());
         m_romSetListing = m_loadedRoms->listing;
+        m_romChecksums = m_loadedRoms->checksums;
         return true;
     }
     m_loadedRoms.reset();
@@ -237,6 +239,7 @@ bool CMachine::LoadRomSet() {
         if (rom->address + bytes.size() > kMemorySize || bytes.size() != rom->size) return false;
         std::memcpy(m_memory.get() + rom->address, bytes.data(), bytes.size());
         loaded->images.push_back({rom->address, bytes});
+        loaded->checksums.push_back(RomChecksum(bytes.data(), bytes.size()));
         const bool anotherFollows = rom[1].fileName != nullptr;
         if (anotherFollows) AppendDeviceLine(rom->fileName, RomChecksum(bytes.data(), bytes.size()));
     }
@@ -244,6 +247,10 @@ bool CMachine::LoadRomSet() {
     SetRomSetListing(machine::RomSetListing(finding));
     loaded->deviceList = DeviceList();
     loaded->listing = RomSetListing();
+    {
+        std::lock_guard lock(m_textMutex);
+        m_romChecksums = loaded->checksums;
+    }
     m_loadedRoms = std::move(loaded);
     return true;
 }

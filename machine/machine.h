@@ -30,6 +30,7 @@
 
 #include "core/cpu6502.h"
 #include "core/memory_map.h"
+#include "machine/demo_file.h"
 #include "machine/input_settings.h"
 #include "machine/machine_description.h"
 #include "machine/rom_image.h"
@@ -65,6 +66,12 @@ public:
 private:
     std::array<std::atomic<uint32_t>, 16> m_entries{};
 };
+
+// The three controls of a control panel picture that a machine reads.
+enum class PanelControl { Coin, Button1, Button2 };
+
+// What a machine is doing with a demo.
+enum class DemoActivity { None = 0, Recording = 1, Playing = 2 };
 
 class CMachine {
 public:
@@ -213,6 +220,33 @@ public:
     };
     RunTotals m_totals;
 
+    // ---- demos (demo_session.cpp) ----------------------------------------------
+    // Hands a demo to the emulation thread: at its next bookkeeping step (the
+    // first one of the next run when none runs) it cold-starts the machine
+    // and records into the writer, or plays the reader back. A demo ends by
+    // RequestDemoStop, at the end of a played one, at a reset or a restored
+    // game, and when the run ends. The machine runs on from there.
+    void RequestDemoRecording(std::unique_ptr<machine::CDemoWriter> writer);
+    void RequestDemoPlayback(std::unique_ptr<machine::CDemoReader> reader);
+    void RequestDemoStop();
+    DemoActivity Demo() const { return static_cast<DemoActivity>(m_demoActivity.load()); }
+    // Whether a demo was made on this machine with the ROM set it has now;
+    // false with the message for the user.
+    bool DemoFits(const machine::DemoHeader& header, std::string& error) const;
+    // The checksums of the ROM images the last Reset loaded, in list order.
+    std::vector<uint32_t> RomChecksums() const;
+    // The seed of the random bytes at the last cold start.
+    uint32_t RandomSeed() const { return m_randomSeed.load(); }
+    // A control panel button as the machine sees it (while a demo records or
+    // plays, as it was latched for the slice).
+    bool PanelHeld(PanelControl control) const;
+    // The next vector-generator start is drawn whatever the pacing says
+    // (the headless runner's captures at a given slice).
+    std::atomic<int> m_drawNextStart{0};
+    // Called on the emulation thread after every slice with the number of
+    // slices run since the last cold start.
+    void SetSliceObserver(std::function<void(int64_t)> observer) { m_sliceObserver = std::move(observer); }
+
     // The clock the loop paces by (the system clock unless a test sets one).
     void SetClock(platform::CClock* clock) { m_clock = clock; }
     platform::CClock& Clock() const;
@@ -275,12 +309,42 @@ private:
     void UpdateSecondStatistics();
     void PauseTurn();
     void DrawFrame();
+    // Cold start inside the run: Reset, the run's counters, the random
+    // bytes from `seed` (or from the machine's own state), the sounds.
+    void ColdStart(const uint32_t* seed);
+    uint32_t SeedFromOwnState() const;
+    void ServeDemoRequest();
+    void StartDemo();
+    void EndDemo();
+    // Before each slice while a demo runs: the inputs of the slice.
+    void LatchDemoInputs();
+    machine::DemoInput LiveDemoInput() const;
+    void ApplyDemoInput(const machine::DemoInput& input);
 
     platform::CClock* m_clock = nullptr;
     std::function<void(int64_t)> m_frameObserver;
     int64_t m_noFrameLimit = 0;
     int64_t m_lastFrameSlice = 0;  // m_totals.slices at the last drawn frame
     std::atomic<bool> m_noFrameLimitReached{false};
+    std::function<void(int64_t)> m_sliceObserver;
+    int64_t m_slicesSinceColdStart = 0;
+    std::atomic<uint32_t> m_randomSeed{0};
+
+    // Demos: the request the interface thread leaves, and the demo running.
+    enum DemoRequest { kDemoNoRequest = 0, kDemoStartRequest = 1, kDemoStopRequest = 2 };
+    std::atomic<int> m_demoRequest{kDemoNoRequest};
+    std::atomic<int> m_demoActivity{0};
+    std::mutex m_demoMutex;  // guards the two pending demos
+    std::unique_ptr<machine::CDemoWriter> m_pendingWriter;
+    std::unique_ptr<machine::CDemoReader> m_pendingReader;
+    std::unique_ptr<machine::CDemoWriter> m_demoWriter;
+    std::unique_ptr<machine::CDemoReader> m_demoReader;
+    // The user's own settings, given back when a played demo ends.
+    std::array<uint8_t, 3> m_userSwitches{};
+    std::array<uint8_t, 8> m_userKeys{};
+    int m_userSelfTest = 0;
+    uint32_t m_demoMouseTurnBase = 0;  // the mouse's turns at the demo's cold start
+    std::atomic<int> m_latchedPanel{0};  // kDemoPanel* bits of the slice
     int64_t m_notedSecond = 0;
     int m_slicesThisSecond = 0;
     int64_t m_anchorMicroseconds = 0;   // host time of emulated time 0 of the anchor
@@ -315,6 +379,8 @@ private:
         std::vector<Image> images;
         std::string deviceList;
         std::string listing;
+        std::vector<uint32_t> checksums;
     };
     std::unique_ptr<LoadedRomSet> m_loadedRoms;
+    std::vector<uint32_t> m_romChecksums;
 };

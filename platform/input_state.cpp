@@ -11,6 +11,8 @@ namespace {
 CJoystickSource* g_joystickSource = nullptr;
 std::atomic<int> g_gamepadDeadZone{kDefaultGamepadDeadZone};
 std::array<std::atomic<int32_t>, kKeyCount> g_liveKeys{};
+LatchedInput g_latched;
+std::atomic<bool> g_isLatched{false};
 
 bool IsKeyCode(int virtualKey) { return virtualKey >= 0 && virtualKey < kKeyCount; }
 
@@ -105,9 +107,9 @@ void SetGamepadExtras(int index, const GamepadExtras& extras) {
     joy.back = extras.back ? 1 : 0;
 }
 
-bool GamepadStartHeld() { return g_inputState.joy[0].start || g_inputState.joy[1].start; }
+bool GamepadStartHeld() { return MachineInput().joy[0].start || MachineInput().joy[1].start; }
 
-bool GamepadBackHeld() { return g_inputState.joy[0].back || g_inputState.joy[1].back; }
+bool GamepadBackHeld() { return MachineInput().joy[0].back || MachineInput().joy[1].back; }
 
 void SetGamepadDeadZone(int percent) { g_gamepadDeadZone = std::clamp(percent, 0, kMaxGamepadDeadZone); }
 
@@ -150,6 +152,24 @@ void ClearLiveKeys() {
 
 bool LiveKeyDown(int virtualKey) {
     return IsKeyCode(virtualKey) && g_liveKeys[virtualKey].load() != 0;
+}
+
+void LatchedInput::Reset() {
+    input.Reset();
+    for (auto& k : liveKeys) k = 0;
+}
+
+void LatchMachineInput(bool latched) { g_isLatched = latched; }
+
+bool MachineInputLatched() { return g_isLatched.load(); }
+
+LatchedInput& LatchedMachineInput() { return g_latched; }
+
+const InputState& MachineInput() { return g_isLatched.load() ? g_latched.input : g_inputState; }
+
+bool MachineLiveKeyDown(int virtualKey) {
+    if (!g_isLatched.load()) return LiveKeyDown(virtualKey);
+    return IsKeyCode(virtualKey) && g_latched.liveKeys[virtualKey].load() != 0;
 }
 
 }  // namespace platform

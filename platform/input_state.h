@@ -29,6 +29,14 @@
 // 127 the centre), the right trigger (0 released .. 255 fully pulled) and
 // the start and back buttons. The gamepad source takes its dead zone off
 // every axis before the values arrive here (SetGamepadDeadZone).
+//
+// The machine's view (MachineInput, MachineLiveKeyDown): what the drivers
+// read. Normally that is the live record itself. While a demo records or
+// plays back, the emulation loop latches it (LatchMachineInput): the
+// drivers then read a copy that the loop sets only between two interrupt
+// slices, from the live record or from the demo, so a slice sees the same
+// inputs from its first cycle to its last whatever the interface thread
+// does meanwhile.
 #pragma once
 
 #include <array>
@@ -157,5 +165,21 @@ void SetJoystickPresent(int index, bool present);
 void SetLiveKey(int virtualKey, bool down);
 void ClearLiveKeys();
 bool LiveKeyDown(int virtualKey);
+
+// The copy the drivers read while latched.
+struct LatchedInput {
+    InputState input;
+    std::array<std::atomic<int32_t>, kKeyCount> liveKeys{};
+
+    void Reset();
+};
+
+// Latching on makes the drivers read LatchedMachineInput(); off, the live
+// record again.
+void LatchMachineInput(bool latched);
+bool MachineInputLatched();
+LatchedInput& LatchedMachineInput();
+const InputState& MachineInput();
+bool MachineLiveKeyDown(int virtualKey);
 
 }  // namespace platform

@@ -1,0 +1,188 @@
+// Demos through the headless runner as a script uses them: a run with key
+// presses recorded, then played back with other pacing settings, must give
+// the same pictures at the same slices, on every machine.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drivers/registry.h"
+#include "machine/machine_description.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode;
+    std::string output;
+};
+
+// The slices captured: early, mid-game and after the last key press.
+constexpr std::array<int, 3> kCaptureSlices = {150, 700, 1400};
+
+std::vector<char> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DemoPlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        m_home = fs::temp_directory_path() / ("lumenfold-demo-" + std::to_string(random()) + std::to_string(random()));
+        fs::create_directories(m_home);
+        m_roms = fs::path(LUMENFOLD_BINARY_DIR) / "home/DemoRoms";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_home, ec);
+    }
+
+    Result Run(const std::string& arguments) {
+        const std::string command = "LUMENFOLD_HOME='" + m_home.string() + "' '" HEADLESS_RUNNER "' --romdir '" +
+                                    m_roms.string() + "' --size 256x192 " + arguments + " 2>&1";
+        Result result{-1, ""};
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return result;
+        std::array<char, 512> buffer{};
+        while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
+        const int status = pclose(pipe);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    static std::string CaptureOptions() {
+        std::string options;
+        for (int slice : kCaptureSlices) options += " --capture-at-slice " + std::to_string(slice);
+        return options;
+    }
+
+    // Runs, then moves the captures it wrote into `folder`; returns them.
+    std::vector<std::vector<char>> RunAndCollect(const std::string& arguments, const std::string& folder) {
+        const Result r = Run(arguments + CaptureOptions());
+        EXPECT_EQ(r.exitCode, 0) << arguments << "\n" << r.output;
+        std::vector<std::vector<char>> pictures;
+        for (size_t i = 0; i < kCaptureSlices.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Capture%04zu.bmp", i);
+            const fs::path capture = m_home / "Captures" / name;
+            EXPECT_TRUE(fs::exists(capture)) << arguments << "\n" << r.output;
+            pictures.push_back(FileBytes(capture));
+        }
+        fs::rename(m_home / "Captures", m_home / folder);
+        return pictures;
+    }
+
+    bool HaveDemoRoms() const { return fs::exists(m_roms / "035127.02"); }
+
+    fs::path m_home;
+    fs::path m_roms;
+};
+
+// Presses of the machine's own keys (coin, start, controls) at drawn frames.
+std::string Presses(int index) {
+    const MachineDescription* description = GetMachineDescription(index);
+    const auto key = [description](int slot) { return std::to_string(description->defaultKeys[slot]); };
+    return " --press " + key(0) + "@10-14 --press " + key(1) + "@30-33 --press " + key(3) + "@40-70 --press " +
+           key(4) + "@60-90 --press " + key(5) + "@80-84";
+}
+
+TEST_F(DemoPlaybackTest, PlaybackGivesTheRecordedPicturesWhateverThePacing) {
+    if (!HaveDemoRoms()) GTEST_SKIP() << "no demo ROM set at " << m_roms;
+    for (int index = 0; index < kMachineCount; ++index) {
+        const std::string name = GetMachineName(index);
+        SCOPED_TRACE(name);
+        const std::string machine = " --machine '" + name + "'";
+        const std::string demo = (m_home / (name + ".lfd")).string();
+        // Recorded as a player plays: throttled, every frame drawn.
+        const auto recorded =
+            RunAndCollect(machine + " --frames 120 --frame-skip 0" + Presses(index) + " --record '" + demo + "'",
+                          name + "-recorded");
+        const auto fast = RunAndCollect(machine + " --no-throttle --frame-skip 3 --playback '" + demo + "'",
+                                        name + "-fast");
+        const auto skipping =
+            RunAndCollect(machine + " --frame-skip 1 --playback '" + demo + "'", name + "-skipping");
+        for (size_t i = 0; i < kCaptureSlices.size(); ++i) {
+            SCOPED_TRACE("slice " + std::to_string(kCaptureSlices[i]));
+            EXPECT_FALSE(recorded[i].empty());
+            EXPECT_TRUE(recorded[i] == fast[i]);
+            EXPECT_TRUE(recorded[i] == skipping[i]);
+        }
+        // The game moved on between the captures.
+        EXPECT_FALSE(recorded[0] == recorded[2]);
+    }
+}
+
+TEST_F(DemoPlaybackTest, TwoRunsWithTheSameInputsAreAlike) {
+    if (!HaveDemoRoms()) GTEST_SKIP() << "no demo ROM set at " << m_roms;
+    const std::string arguments = " --machine Tempest --no-throttle --frames 200" + Presses(5);
+    const auto first = RunAndCollect(arguments, "first");
+    const auto second = RunAndCollect(arguments, "second");
+    for (size_t i = 0; i < kCaptureSlices.size(); ++i) EXPECT_TRUE(first[i] == second[i]) << kCaptureSlices[i];
+}
+
+TEST_F(DemoPlaybackTest, ADemoOfAnotherRomSetOrMachineIsRefused) {
+    if (!HaveDemoRoms()) GTEST_SKIP() << "no demo ROM set at " << m_roms;
+    const std::string demo = (m_home / "bz.lfd").string();
+    ASSERT_EQ(Run("--machine Battlezone --no-throttle --frames 20 --record '" + demo + "'").exitCode, 0);
+
+    const Result otherMachine = Run("--machine Tempest --no-throttle --playback '" + demo + "'");
+    EXPECT_EQ(otherMachine.exitCode, 1);
+    EXPECT_NE(otherMachine.output.find("This demo was recorded on Battlezone, not on Tempest."), std::string::npos)
+        << otherMachine.output;
+
+    // The same ROM set with one byte changed.
+    const fs::path changed = m_home / "ChangedRoms";
+    fs::copy(m_roms, changed);
+    for (const auto& entry : fs::directory_iterator(changed)) {
+        if (entry.path().filename() != "036414.01") continue;  // a Battlezone program ROM
+        std::fstream rom(entry.path(), std::ios::binary | std::ios::in | std::ios::out);
+        rom.seekp(100);
+        rom.put('\x5A');
+    }
+    const fs::path saved = m_roms;
+    m_roms = changed;
+    const Result otherSet = Run("--machine Battlezone --no-throttle --playback '" + demo + "'");
+    m_roms = saved;
+    EXPECT_EQ(otherSet.exitCode, 1);
+    EXPECT_NE(otherSet.output.find("This demo was recorded with another ROM set of Battlezone and can't be played "
+                                   "with this one."),
+              std::string::npos)
+        << otherSet.output;
+}
+
+TEST_F(DemoPlaybackTest, ACutDemoPlaysToItsLastWholeRecordAndGarbageIsRefused) {
+    if (!HaveDemoRoms()) GTEST_SKIP() << "no demo ROM set at " << m_roms;
+    const fs::path demo = m_home / "a.lfd";
+    ASSERT_EQ(Run("--machine Asteroids --no-throttle --frames 60" + Presses(1) + " --record '" + demo.string() + "'")
+                  .exitCode,
+              0);
+    std::vector<char> bytes = FileBytes(demo);
+    ASSERT_GT(bytes.size(), 70u);
+    {
+        std::ofstream cut(m_home / "cut.lfd", std::ios::binary);
+        cut.write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 3));
+    }
+    const Result r = Run("--machine Asteroids --no-throttle --playback '" + (m_home / "cut.lfd").string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("The demo file is damaged; it plays up to slice"), std::string::npos) << r.output;
+
+    {
+        std::ofstream garbage(m_home / "garbage.lfd", std::ios::binary);
+        garbage << "not a demo at all";
+    }
+    const Result g = Run("--machine Asteroids --no-throttle --playback '" + (m_home / "garbage.lfd").string() + "'");
+    EXPECT_EQ(g.exitCode, 1);
+    EXPECT_NE(g.output.find("Not a Lumenfold demo file"), std::string::npos) << g.output;
+}
+
+}  // namespace
