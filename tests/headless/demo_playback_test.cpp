@@ -27,7 +27,7 @@ struct Result {
 };
 
 // The slices captured: early, mid-game and after the last key press.
-constexpr std::array<int, 3> kCaptureSlices = {150, 700, 1400};
+constexpr std::array<int, 3> kCaptureSlices = {80, 250, 450};
 
 std::vector<char> FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -103,18 +103,18 @@ TEST_F(DemoPlaybackTest, PlaybackGivesTheRecordedPicturesWhateverThePacing) {
         SCOPED_TRACE(name);
         const std::string machine = " --machine '" + name + "'";
         const std::string demo = (m_home / (name + ".lfd")).string();
-        // Recorded as a player plays: throttled, every frame drawn.
-        const auto recorded =
-            RunAndCollect(machine + " --frames 120 --frame-skip 0" + Presses(index) + " --record '" + demo + "'",
-                          name + "-recorded");
-        const auto fast = RunAndCollect(machine + " --no-throttle --frame-skip 3 --playback '" + demo + "'",
-                                        name + "-fast");
+        // Recorded with every frame drawn; played back at the host's own
+        // pace (frames early and dropped) and unthrottled with frame skip.
+        const auto recorded = RunAndCollect(
+            machine + " --no-throttle --frames 150 --frame-skip 0" + Presses(index) + " --record '" + demo + "'",
+            name + "-recorded");
+        const auto paced = RunAndCollect(machine + " --frame-skip 0 --playback '" + demo + "'", name + "-paced");
         const auto skipping =
-            RunAndCollect(machine + " --frame-skip 1 --playback '" + demo + "'", name + "-skipping");
+            RunAndCollect(machine + " --no-throttle --frame-skip 3 --playback '" + demo + "'", name + "-skipping");
         for (size_t i = 0; i < kCaptureSlices.size(); ++i) {
             SCOPED_TRACE("slice " + std::to_string(kCaptureSlices[i]));
             EXPECT_FALSE(recorded[i].empty());
-            EXPECT_TRUE(recorded[i] == fast[i]);
+            EXPECT_TRUE(recorded[i] == paced[i]);
             EXPECT_TRUE(recorded[i] == skipping[i]);
         }
         // The game moved on between the captures.
