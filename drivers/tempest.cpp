@@ -170,7 +170,7 @@ void CTempest::OnResetLatches() {
     m_rightStickTurn = 0;
     m_spinnerCount = 0;
     m_lastRandom = 0;
-    m_lastRandomCycle = 0;
+    m_lastRandomCycle = static_cast<uint32_t>(m_cycleCount);
     ResetMathbox();
 }
 

@@ -354,9 +354,10 @@ void CMachine::ServeResetRequest() {
 void CMachine::ColdStart(const uint32_t* seed) {
     sound::g_samplePlayer.StopAll();
     Reset();  // a failure has shown its message; the loop runs on with the image as it is
-    // Nothing of the time before the cold start reaches into the new game.
-    m_cycleCount = 0;
-    m_vgStartCycle = 0;
+    // Nothing of the time before the cold start reaches into the new game:
+    // the drivers count cycles from the cold start on (m_vgStartCycle here,
+    // their own marks in OnResetLatches), whatever the counter reads.
+    m_vgStartCycle = m_cycleCount;
     m_skipCount = 0;
     m_slicesSinceColdStart = 0;
     if (m_display) m_display->RestartGenerator();
