@@ -86,7 +86,7 @@ void CDemoWriter::WriteRecord(uint32_t gap, uint32_t mask, const uint8_t* bytes,
         record[n++] = static_cast<uint8_t>(gap ? (low | 0x80) : low);
     } while (gap);
     for (int i = 0; i < kMaskBytes; ++i) record[n++] = static_cast<uint8_t>(mask >> (8 * i));
-    std::memcpy(record + n, bytes, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(record + n, bytes, static_cast<size_t>(count));
     n += count;
     if (m_file && std::fwrite(record, 1, static_cast<size_t>(n), m_file) != static_cast<size_t>(n)) m_failed = true;
 }
