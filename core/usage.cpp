@@ -79,7 +79,7 @@ const Usage& ProgramUsage() {
             "[-sound|-nosound] [-dotquality1..5] [-vectorquality1..4] [-frameskip0..10]",
             "lumenfold --headless --machine NAME [--romdir DIR] [--frames N] [--no-throttle] "
             "[--press KEY@FIRST-LAST]... [--capture-at FRAME]... [--png] [--quality-lines Q] [--quality-dots Q] "
-            "[--size WxH]",
+            "[--size WxH] [--frame-skip N] [--capture-at-slice SLICE]... [--record FILE | --playback FILE]",
             "lumenfold --audit [--romdir DIR]",
             "lumenfold --help | --version",
         },
@@ -135,6 +135,14 @@ const Usage& ProgramUsage() {
                  {"--quality-lines Q", "Line quality 0 to 3, as -vectorquality1..4."},
                  {"--quality-dots Q", "Dot quality 0 to 4, as -dotquality1..5."},
                  {"--size WxH", "The picture's size in pixels, 2 to 8192 each (1024x768)."},
+                 {"--frame-skip N", "The frame-skip setting for the run, 0 to 10."},
+                 {"--capture-at-slice SLICE",
+                  "Draws the first frame after interrupt slice SLICE (1 to 1000000000, 250 a second from the "
+                  "cold start) whatever the frame skip and speed, and captures it into Captures/."},
+                 {"--record FILE", "Records a demo of the run from its cold start into FILE."},
+                 {"--playback FILE",
+                  "Plays the demo in FILE back from a cold start; the run ends with the demo unless --frames "
+                  "is given. A demo of another machine or ROM set is refused."},
              }},
             {"ROM audit",
              "lumenfold --audit looks for every machine's ROM set as loading it would, without running any "

@@ -22,7 +22,8 @@ TEST(Usage, HelpTextNamesEveryOptionInLinesOfAtMost79Characters) {
     }
     for (const char* option : {"--headless", "--romdir", "--frames", "--press", "--capture-at", "--quality-lines",
                                "--quality-dots", "--size", "--no-throttle", "--rom-path", "-fullscreen", "-nosound",
-                               "--help", "--version", "--audit", "LUMENFOLD_HOME", "XDG_DATA_HOME", ".local/share/Lumenfold"}) {
+                               "--help", "--version", "--audit", "--record", "--playback", "--frame-skip",
+                               "--capture-at-slice", "LUMENFOLD_HOME", "XDG_DATA_HOME", ".local/share/Lumenfold"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
 }

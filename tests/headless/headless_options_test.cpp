@@ -48,6 +48,12 @@ TEST(HeadlessOptions, RefusesValuesOutOfRangeOrOverflowing) {
         {"--machine Tempest --size 1x100", "Bad size"},
         {"--machine Tempest --size 8193x100", "Bad size"},
         {"--machine Tempest --size 4294967298x100", "Bad size"},
+        {"--machine Tempest --frame-skip 11", "Bad frame skip (0 to 10): 11"},
+        {"--machine Tempest --frame-skip -1", "Bad frame skip"},
+        {"--machine Tempest --capture-at-slice 0", "Bad capture slice (1 to 1000000000): 0"},
+        {"--machine Tempest --capture-at-slice 1000000001", "Bad capture slice"},
+        {"--machine Tempest --record a.lfd --playback b.lfd", "--record and --playback exclude each other"},
+        {"--machine Tempest --playback", "Missing value for --playback"},
         {"--machine Tempest --wobble 1", "Unknown option: --wobble"},
         {"--machine Tempest Asteroids", "Unknown option: Asteroids"},
         {"--machine Tempest --frames", "Missing value for --frames"},
@@ -92,6 +98,18 @@ TEST(HeadlessOptions, TakesTheValuesAtTheEdgesOfTheirRanges) {
     EXPECT_EQ(decimal.frames, 10);  // decimal, not octal
     EXPECT_EQ(decimal.captures, (std::vector<int64_t>{10}));
     EXPECT_FALSE(decimal.pngCaptures) << "BMP unless asked";
+    EXPECT_TRUE(decimal.framesGiven);
+
+    HeadlessOptions demo;
+    ASSERT_TRUE(Parse("--machine Tempest --frame-skip 10 --capture-at-slice 1000000000 --capture-at-slice 1 "
+                      "--playback a.lfd",
+                      demo, error))
+        << error;
+    EXPECT_EQ(demo.frameSkip, 10);
+    EXPECT_EQ(demo.sliceCaptures, (std::vector<int64_t>{1000000000, 1}));
+    EXPECT_EQ(demo.playbackPath, "a.lfd");
+    EXPECT_FALSE(demo.recordPath);
+    EXPECT_FALSE(demo.framesGiven);
 }
 
 }  // namespace
