@@ -42,6 +42,9 @@ std::vector<DemoInput> SampleSlices() {
         if (slice == 201) input[machine::kDemoPointer] = 0;
         if (slice == 25000) input[machine::kDemoSwitches2] = 0x99;
         if (slice == 29998) input[machine::kDemoLiveKeys] = 0x80;
+        if (slice >= 300 && slice < 340) input[machine::kDemoMouseTurn] = static_cast<uint8_t>(slice * 3);
+        if (slice == 340) input[machine::kDemoMouseTurn + 3] = 0xFF;  // turned left past zero
+        if (slice == 400) input[machine::kDemoJoy2Trigger] = 200;
         slices.push_back(input);
     }
     return slices;
@@ -93,8 +96,8 @@ TEST_F(DemoFileTest, ReadsBackEverySliceAndTheHeader) {
         ASSERT_EQ(input, m_slices[i]) << "slice " << i;
     }
     EXPECT_FALSE(reader.Next(input));
-    // Only changes are stored: 30000 slices in a few hundred bytes.
-    EXPECT_LT(m_bytes.size(), 450u);
+    // Only changes are stored: 30000 slices in some hundred records.
+    EXPECT_LT(m_bytes.size(), 700u);  // about six bytes a change
 }
 
 TEST_F(DemoFileTest, ACutFileGivesAPrefixOfTheDemo) {
@@ -119,7 +122,7 @@ TEST_F(DemoFileTest, ACutFileGivesAPrefixOfTheDemo) {
 TEST_F(DemoFileTest, ARecordThatCannotBeOneEndsTheDemoThere) {
     std::vector<uint8_t> bytes = m_bytes;
     const size_t firstRecord = 57 + 4 * 3;
-    bytes[firstRecord + 2] = 0x80;  // the first record's change mask (after its 1-byte count): bit 15
+    bytes[firstRecord + 3] = 0x80;  // the first record's change mask (after its 1-byte count): bit 23
     CDemoReader reader;
     std::string error;
     ASSERT_TRUE(reader.LoadBytes(bytes, error));
