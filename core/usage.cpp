@@ -115,7 +115,7 @@ const Usage& ProgramUsage() {
              {}},
             {"Headless",
              "lumenfold --headless runs one machine without a window or sound, for scripts and tests, and "
-             "ends with the line \"frames=N emulated_s=X host_s=Y speed=Z% rss_mb=M\". It exits with 0 when "
+             "ends with the line \"frames=N emulated_s=X host_s=Y speed=Z% rss_mb=M cpu_mhz=C\". It exits with 0 when "
              "the run is complete, 1 when the machine cannot run, a capture fails or 10 emulated seconds pass "
              "without a drawn frame, and 2 for a bad command line.",
              {
@@ -170,6 +170,9 @@ const Usage& ProgramUsage() {
                   "~/.local/share/Lumenfold, and copies the shipped panels, backdrops and demo ROM set "
                   "into it."},
                  {"(neither)", "Run from its build tree, the program directory is the current directory."},
+                 {"SDL_AUDIODRIVER", "The sound library's audio driver (for example pulseaudio, alsa or dummy)."},
+                 {"LUMENFOLD_AUDIO_LOG",
+                  "When set, the sound library's messages about the audio devices it tries reach the terminal."},
              }},
             {"Files",
              "In the program directory:",
