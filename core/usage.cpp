@@ -110,7 +110,8 @@ const Usage& ProgramUsage() {
             {"Keys",
              "F1 chooses a machine, F2 runs it, F3 stops, F4 pauses and F5 resets it, F6 turns sound on and "
              "off, F8 writes a screen capture, F9 shows the statistics, F10 turns the Vadoda! mode, F11 the "
-             "control panel, F12 switches full screen, Escape leaves. The right mouse button opens the menu. "
+             "control panel, F12 switches full screen, Escape leaves (while a Tempest game holds the mouse pointer, "
+             "it first lets the pointer go). The right mouse button opens the menu. "
              "Help > About lists each machine's game keys.",
              {}},
             {"Headless",
