@@ -372,7 +372,7 @@ bool CMainFrame::LoadMachine(int index) {
         machine->SetViewRect(ViewRect{0, 0, viewSize.width(), viewSize.height()});
         if (machine->Init()) {
             for (int id : {cmd::kRun, cmd::kReset, cmd::kSettingsMachine, cmd::kSettingsDisplay,
-                           cmd::kColorPalette}) {
+                           cmd::kColorPalette, cmd::kPlayDemo}) {
                 m_menus->Enable(id, true);
             }
             if (const float aspect = LockedAspect(); aspect != 0) FitWindowToAspect(aspect);
@@ -380,7 +380,7 @@ bool CMainFrame::LoadMachine(int index) {
             result = true;
         } else {
             for (int id : {cmd::kPause, cmd::kStop, cmd::kReset, cmd::kSettingsMachine,
-                           cmd::kSettingsDisplay, cmd::kColorPalette}) {
+                           cmd::kSettingsDisplay, cmd::kColorPalette, cmd::kPlayDemo}) {
                 m_menus->Enable(id, false);
             }
             ::DestroyMachine(index, machine);
@@ -415,8 +415,11 @@ void CMainFrame::StartEmulation() {
         return;
     }
     m_menus->Enable(cmd::kRun, false);
-    for (int id : {cmd::kPause, cmd::kStop, cmd::kReset}) m_menus->Enable(id, true);
+    for (int id : {cmd::kPause, cmd::kStop, cmd::kReset, cmd::kRecordDemo, cmd::kFastForward}) {
+        m_menus->Enable(id, true);
+    }
     m_menus->Check(cmd::kPause, false);
+    ApplyFastForward();
     m_view->SetBlank(std::nullopt);
     m_panel->SetBlank(std::nullopt);
     m_relayoutPending = true;
@@ -441,8 +444,13 @@ void CMainFrame::StopEmulation() {
 
 void CMainFrame::SetMenusForStop() {
     m_menus->Enable(cmd::kRun, m_machine != nullptr);
-    for (int id : {cmd::kPause, cmd::kStop, cmd::kReset}) m_menus->Enable(id, false);
+    for (int id : {cmd::kPause, cmd::kStop, cmd::kReset, cmd::kRecordDemo, cmd::kFastForward}) {
+        m_menus->Enable(id, false);
+    }
     m_menus->Check(cmd::kPause, false);
+    m_menus->Check(cmd::kRecordDemo, false);
+    m_fastForwardChosen = false;
+    ApplyFastForward();
 }
 
 float CMainFrame::LockedAspect() const {
@@ -654,6 +662,7 @@ void CMainFrame::OnTimer() {
         m_systemResizeStarted = false;
     }
     UpdateOverlay();
+    UpdateDemoMenu();
     if (m_aspectPending || systemDragEnded) {
         const float aspect = LockedAspect();
         if (aspect != 0 && m_aspectPending) {
@@ -721,6 +730,7 @@ void CMainFrame::changeEvent(QEvent* event) {
     } else {
         ReleaseMouse();
         platform::ClearLiveKeys();
+        if (m_fastForwardHeld) HoldFastForward(false);  // its key-up goes elsewhere
         OnFocusLost();
     }
 }
@@ -785,7 +795,10 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kColorPalette: CmdColorPalette(); break;
     case cmd::kCredits: ShowStoredText(static_cast<int>(StoredText::Credits)); break;
     case cmd::kAbout: ShowStoredText(static_cast<int>(StoredText::About)); break;
-    default: break;  // Record Demo, and the settings dialogs this build does not have
+    case cmd::kRecordDemo: CmdRecordDemo(); break;
+    case cmd::kPlayDemo: CmdPlayDemo(); break;
+    case cmd::kFastForward: CmdFastForward(); break;
+    default: break;  // the settings dialogs this build does not have
     }
 }
 
@@ -968,7 +981,9 @@ void CMainFrame::ShowStoredText(int which) {
     QString shown = QString::fromLatin1(block.get());
     if (text == StoredText::About) {
         shown += QStringLiteral("\r\n\r\nThe controls of each machine (change the keys in Settings > Machine):\r\n\r\n") +
-                 QString::fromLatin1(DefaultControlsText().c_str());
+                 QString::fromLatin1(DefaultControlsText().c_str()) +
+                 QStringLiteral("\r\nThe emulator's own key (held):\r\n\r\n") +
+                 QString::fromLatin1(EmulatorKeysText().c_str());
     }
     RunTextDialog(title, shown, 8);
 }
@@ -1044,6 +1059,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 bool CMainFrame::OnKeyPress(QKeyEvent* event) {
     const int code = platform::qt::VirtualKeyFromEvent(*event);
     if (code == 0) return false;
+    if (code == kFastForwardKey) {
+        if (!event->isAutoRepeat()) HoldFastForward(true);
+        return true;  // the emulator's key, not the machine's (nor Qt's focus key)
+    }
     platform::SetLiveKey(code, true);
     if (const int command = AcceleratorCommand(code)) {
         if (event->isAutoRepeat()) return true;  // a held F-key gives one command
@@ -1081,6 +1100,10 @@ bool CMainFrame::OnKeyRelease(QKeyEvent* event) {
     if (event->isAutoRepeat()) return true;  // a held key stays down
     const int code = platform::qt::VirtualKeyFromEvent(*event);
     if (code == 0) return false;
+    if (code == kFastForwardKey) {
+        HoldFastForward(false);
+        return true;
+    }
     platform::SetLiveKey(code, false);
     platform::SetKey(code, false);
     return false;

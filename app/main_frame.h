@@ -145,6 +145,8 @@ protected:
     virtual int RunMachinesDialog();  // the chosen index, -1, or -2 for Cancel
     virtual void RunStatsDialog();
     virtual void RunTextDialog(const QString& title, const QString& text, int pointSize);
+    // The demo file Play Demo... plays, or empty for Cancel.
+    virtual QString ChooseDemoFile();
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -201,6 +203,13 @@ private:
     void CmdMenuBar();
     void CmdSettingsDisplay();
     void CmdColorPalette();
+    // frame_demos.cpp
+    void CmdRecordDemo();
+    void CmdPlayDemo();
+    void UpdateDemoMenu();
+    void CmdFastForward();
+    void HoldFastForward(bool held);
+    void ApplyFastForward();
 
     // Keyboard and mouse.
     bool OnKeyPress(QKeyEvent* event);
@@ -231,6 +240,8 @@ private:
     QRect m_fullScreenRect;
     core::WindowPlacement m_windowedPlacement;
     bool m_firstShow = true;
+    bool m_fastForwardHeld = false;    // the fast-forward key is down
+    bool m_fastForwardChosen = false;  // the menu item was chosen
     bool m_blinkPhase = false;
     bool m_pausedByFocus = false;
     bool m_holdFocusPause = false;

@@ -12,7 +12,8 @@ constexpr MenuItemInfo kItems[] = {
     {kMachines, "&Machines...\t\t\t  F1", "&Machines...\t\t\t  F1", 193, 194, 193, 10},
     {kRestoreGame, "&Restore Saved Game\t", nullptr, 302, 302, 302, 10},
     {kSaveGame, "&Save Game In Progress\t\t  F7", nullptr, 302, 302, 302, 10},
-    {kRecordDemo, "Record &Demo\t", nullptr, 302, 302, 302, 10},
+    {kRecordDemo, "Record &Demo\t", "Stop Recording &Demo\t", 302, 302, 302, 10},
+    {kPlayDemo, "Play D&emo...\t", nullptr, 302, 302, 302, 10},
     {kScreenCapture, "Screen &Capture...\t\t  F8", nullptr, 302, 302, 302, 10},
     {kExit, "E&xit Lumenfold\t\t  [ESC]", nullptr, 302, 302, 302, 10},
     {kRun, "R&un\t\t  F2", nullptr, 184, 188, 184, 6},
@@ -20,6 +21,7 @@ constexpr MenuItemInfo kItems[] = {
     {kPause, "&Pause\t\t  F4", "R&esume\t\t  F4", 186, 190, 186, 6},
     {kReset, "&Reset\t\t  F5", nullptr, 187, 191, 187, 6},
     {kSound, "&Sound\t\t  F6", "&Sound\t\t  F6", 302, 302, 303, 6},
+    {kFastForward, "&Fast Forward\t\t  TAB", "&Fast Forward\t\t  TAB", 302, 302, 303, 6},
     {kStats, "S&tats...\t\t  F9", nullptr, 302, 302, 302, 6},
     {kSettingsMachine, "&Machine...\t", nullptr, 295, 297, 295, 5},
     {kSettingsEmulator, "&Emulator...\t", nullptr, 292, 296, 292, 5},
@@ -35,9 +37,9 @@ constexpr MenuItemInfo kItems[] = {
     {kAbout, "&About...\t", nullptr, 302, 302, 302, 5},
 };
 
-constexpr int kFileEntries[] = {kMachines, 0, kRestoreGame, kSaveGame, 0, kRecordDemo, 0,
+constexpr int kFileEntries[] = {kMachines, 0, kRestoreGame, kSaveGame, 0, kRecordDemo, kPlayDemo, 0,
                                 kScreenCapture, 0, kExit};
-constexpr int kEmulatorEntries[] = {kRun, kStop, kPause, 0, kReset, 0, kSound, 0, kStats};
+constexpr int kEmulatorEntries[] = {kRun, kStop, kPause, 0, kReset, 0, kFastForward, 0, kSound, 0, kStats};
 constexpr int kSettingsEntries[] = {kSettingsMachine, kSettingsEmulator, kSettingsSound,
                                     kSettingsDisplay, kColorPalette, kVadodaSettings};
 constexpr int kViewEntries[] = {kVadodaMode, 0, kControlPanel, 0, kFullScreen, kMenuBar};
@@ -49,7 +51,7 @@ constexpr PopupInfo kPopups[] = {
     {"&Help", kHelpEntries},
 };
 
-constexpr int kInitiallyGrayed[] = {kRestoreGame, kSaveGame, kRecordDemo};
+constexpr int kInitiallyGrayed[] = {kRestoreGame, kSaveGame, kRecordDemo, kPlayDemo, kFastForward};
 
 constexpr Accelerator kAccelerators[] = {
     {0x70, kMachines}, {0x71, kRun},   {0x72, kStop},        {0x73, kPause},
@@ -64,9 +66,10 @@ struct MenuLetter {
 };
 
 constexpr MenuLetter kMenuLetters[] = {
-    {kMachines, 'C', kScreenCapture}, {kMachines, 'D', kRecordDemo}, {kMachines, 'M', kMachines},
+    {kMachines, 'C', kScreenCapture}, {kMachines, 'D', kRecordDemo}, {kMachines, 'E', kPlayDemo},
+    {kMachines, 'M', kMachines},
     {kMachines, 'R', kRestoreGame},   {kMachines, 'S', kSaveGame},   {kMachines, 'X', kExit},
-    {kRun, 'O', kStop},  {kRun, 'P', kPause}, {kRun, 'R', kReset}, {kRun, 'S', kSound},
+    {kRun, 'F', kFastForward}, {kRun, 'O', kStop},  {kRun, 'P', kPause}, {kRun, 'R', kReset}, {kRun, 'S', kSound},
     {kRun, 'T', kStats}, {kRun, 'U', kRun},
     {kSettingsMachine, 'C', kColorPalette},   {kSettingsMachine, 'D', kSettingsDisplay},
     {kSettingsMachine, 'E', kSettingsEmulator}, {kSettingsMachine, 'M', kSettingsMachine},

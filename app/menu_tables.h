@@ -1,4 +1,4 @@
-// The menus of the main frame as tables: the 24 command items with their
+// The menus of the main frame as tables: the 26 command items with their
 // texts, state images and widths; the layout of the menu bar (177), the
 // context menu (237) and the blank full-screen menu (335); the accelerator
 // keys (197); and the menu-letter table the frame uses to turn a letter typed
@@ -17,7 +17,8 @@ constexpr int kMachines = 32777, kRestoreGame = 32801, kSaveGame = 32800, kRecor
               kSettingsMachine = 32776, kSettingsEmulator = 32774, kSettingsSound = 32789,
               kSettingsDisplay = 32775, kColorPalette = 32812, kVadodaSettings = 32809,
               kVadodaMode = 32807, kControlPanel = 32786, kFullScreen = 32787,
-              kMenuBar = 32813, kCredits = 32783, kAbout = 32780;
+              kMenuBar = 32813, kCredits = 32783, kAbout = 32780, kPlayDemo = 32814,
+              kFastForward = 32815;
 constexpr int kContextSpacer = 32806;
 constexpr int kBlankItem = 65535;
 }  // namespace cmd
@@ -30,7 +31,7 @@ struct MenuItemInfo {
     int widthUnits;           // item width in menu-bar heights
 };
 
-// The 24 owner-drawn items, in the order of the table they come from.
+// The 26 owner-drawn items, in the order of the table they come from.
 std::span<const MenuItemInfo> MenuItems();
 const MenuItemInfo* FindMenuItem(int id);
 

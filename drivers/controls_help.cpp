@@ -60,6 +60,15 @@ std::string DefaultKeys(int index) {
     return keys;
 }
 
+std::string EmulatorKeysText() {
+    std::string text;
+    for (const EmulatorKey& key : kEmulatorKeys) {
+        const char* name = KeyNameForCode(key.code);
+        text += std::string("  ") + (name ? name : "?") + ": " + key.name + ": " + key.what + "\r\n";
+    }
+    return text;
+}
+
 std::string DefaultControlsText() {
     std::string text;
     for (int index = 0; index < kMachineCount; ++index) {

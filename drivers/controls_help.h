@@ -21,3 +21,17 @@ const char* JoystickControls(int index);
 std::string GamepadControls(int index);
 // What the mouse does on it, or "" where it plays no part.
 const char* MouseControls(int index);
+
+// The emulator's own keys, held rather than pressed, which no machine uses
+// by default.
+struct EmulatorKey {
+    int code;          // Windows virtual-key code
+    const char* name;  // the menu item's name
+    const char* what;
+};
+constexpr int kFastForwardKey = 0x09;  // TAB
+constexpr EmulatorKey kEmulatorKeys[] = {
+    {kFastForwardKey, "Fast Forward", "while held, the machine runs as fast as the host allows, without sound"},
+};
+// One line per key: "  TAB: Fast Forward: while held, ...\r\n".
+std::string EmulatorKeysText();

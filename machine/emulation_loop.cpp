@@ -240,7 +240,7 @@ void CMachine::AnchorEmulatedTime() {
 
 void CMachine::RegulateSpeed() {
     platform::CClock& clock = Clock();
-    if (!core::g_appSettings.speedRegulation) {
+    if (!SpeedRegulated()) {
         AnchorEmulatedTime();
         return;
     }
@@ -252,6 +252,8 @@ void CMachine::RegulateSpeed() {
     }
     while (m_running && clock.NowMicroseconds() < due) clock.SleepMilliseconds(1);
 }
+
+bool CMachine::SpeedRegulated() const { return core::g_appSettings.speedRegulation && !m_fastForward; }
 
 bool CMachine::HostIsLate() {
     const int64_t emulatedNow = m_anchorMicroseconds + m_slicesSinceAnchor * kSliceMicroseconds;
@@ -271,7 +273,7 @@ void CMachine::FramePacingStep() {
         m_display->MeasureVectorGenerator();
         return;
     }
-    if (!forced && core::g_appSettings.speedRegulation && !m_drawNextAtOnce) {
+    if (!forced && SpeedRegulated() && !m_drawNextAtOnce) {
         if (HostIsLate()) {
             m_timerTicks = 0;
             m_skipCount = 0;

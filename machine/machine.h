@@ -230,6 +230,8 @@ public:
     void RequestDemoPlayback(std::unique_ptr<machine::CDemoReader> reader);
     void RequestDemoStop();
     DemoActivity Demo() const { return static_cast<DemoActivity>(m_demoActivity.load()); }
+    // A demo was asked for (or asked to stop) and the loop has not seen it yet.
+    bool DemoRequestPending() const { return m_demoRequest.load() != 0; }
     // Whether a demo was made on this machine with the ROM set it has now;
     // false with the message for the user.
     bool DemoFits(const machine::DemoHeader& header, std::string& error) const;
@@ -240,6 +242,8 @@ public:
     // A control panel button as the machine sees it (while a demo records or
     // plays, as it was latched for the slice).
     bool PanelHeld(PanelControl control) const;
+    // Fast-forward: while set, the loop runs as with speed regulation off.
+    std::atomic<int> m_fastForward{0};
     // The next vector-generator start is drawn whatever the pacing says
     // (the headless runner's captures at a given slice).
     std::atomic<int> m_drawNextStart{0};
@@ -304,6 +308,8 @@ private:
     void AnchorEmulatedTime();
     void RegulateSpeed();
     bool HostIsLate();
+    // Speed regulation is on and no fast-forward is held.
+    bool SpeedRegulated() const;
     void ExecuteSlice();
     void AdvanceClock();
     void UpdateSecondStatistics();

@@ -593,6 +593,7 @@ void CSamplePlayer::Mix(int16_t* out, int frameCount) {
             }
         }
         Limit(acc.data(), count);
+        if (m_muted) std::fill(acc.begin(), acc.begin() + 2 * count, 0.0f);
         int16_t* block = out + static_cast<size_t>(done) * channels;
         for (int f = 0; f < count; ++f) {
             if (channels == 1) {

@@ -34,6 +34,8 @@
 //   own rate; the voice is resampled.
 // - While the global setting `soundOn` is 0, Play, Stop, SetVolume and
 //   SetFrequency do nothing; StopAll and IsPlaying still work.
+// - SetMuted(true) silences the output while the voices play on unheard
+//   (fast-forward); SetMuted(false) lets them be heard again.
 // - Any failure to build a sample buffer disables the player for good: every
 //   operation except ReleaseAll and StopAll then does nothing and IsPlaying
 //   answers false.
@@ -149,6 +151,8 @@ public:
     void Stop(int slot);
     void StopAll();
     void SetVolume(int slot, int level);
+    void SetMuted(bool muted) { m_muted = muted; }
+    bool Muted() const { return m_muted.load(); }
     void SetFrequency(int slot, uint32_t hertz);
     bool IsPlaying(int slot) const;
 
@@ -243,6 +247,7 @@ private:
     mutable std::recursive_mutex m_loadLock;
     // Short lock shared with the mixer: slot records and voices.
     mutable std::mutex m_mixLock;
+    std::atomic<bool> m_muted{false};
     std::array<SlotRecord, kSampleSlotCount> m_slots;
     std::array<Voice, kSampleSlotCount> m_voices;
     WaveResourceLookup m_lookup;

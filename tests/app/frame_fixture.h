@@ -46,6 +46,8 @@ public:
     QString textTitle, textShown;
     int textPointSize = 0;
     std::function<void()> duringStats;
+    QString demoAnswer;  // what the Play Demo file dialog returns (empty: Cancel)
+    int demoChoices = 0;
 
 protected:
     int RunMachinesDialog() override {
@@ -56,6 +58,10 @@ protected:
         ++statsDialogs;
         // The hold is visible as: a focus loss now does not pause.
         if (duringStats) duringStats();
+    }
+    QString ChooseDemoFile() override {
+        ++demoChoices;
+        return demoAnswer;
     }
     void RunTextDialog(const QString& title, const QString& text, int pointSize) override {
         textTitle = title;

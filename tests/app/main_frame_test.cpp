@@ -39,9 +39,14 @@ void ExpectState(const CFrameMenus& menus, const MenuState& state) {
         for (int id : {cmd::kSettingsEmulator, cmd::kSettingsSound, cmd::kVadodaSettings}) {
             EXPECT_TRUE(menus.IsEnabled(which, id));
         }
-        for (int id : {cmd::kRestoreGame, cmd::kSaveGame, cmd::kRecordDemo}) {
+        for (int id : {cmd::kRestoreGame, cmd::kSaveGame}) {
             EXPECT_FALSE(menus.IsEnabled(which, id));
         }
+        // A demo is recorded from a running machine and played on a loaded one;
+        // fast-forward is for a running one.
+        EXPECT_EQ(menus.IsEnabled(which, cmd::kRecordDemo), state.stop);
+        EXPECT_EQ(menus.IsEnabled(which, cmd::kFastForward), state.stop);
+        EXPECT_EQ(menus.IsEnabled(which, cmd::kPlayDemo), loaded);
     }
 }
 

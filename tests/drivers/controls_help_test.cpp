@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "drivers/registry.h"
+#include "machine/key_names.h"
 
 namespace {
 
@@ -38,6 +39,16 @@ TEST(ControlsHelp, NamesEveryKeyOfEveryMachine) {
     EXPECT_EQ(DefaultKeys(6), "");
 }
 
+TEST(ControlsHelp, TheEmulatorsKeysAreNoMachinesDefaultKeys) {
+    for (const EmulatorKey& key : kEmulatorKeys) {
+        SCOPED_TRACE(key.name);
+        for (int index = 0; index < kMachineCount; ++index) {
+            for (uint8_t code : GetMachineDescription(index)->defaultKeys) EXPECT_NE(code, key.code) << index;
+        }
+    }
+    EXPECT_NE(EmulatorKeysText().find("  TAB: Fast Forward: while held"), std::string::npos) << EmulatorKeysText();
+}
+
 TEST(ControlsHelp, TheReadmeTableIsTheProgramsOwn) {
     std::ifstream file(LUMENFOLD_README);
     ASSERT_TRUE(file) << LUMENFOLD_README;
@@ -47,6 +58,11 @@ TEST(ControlsHelp, TheReadmeTableIsTheProgramsOwn) {
         std::string row = std::string("| ") + GetMachineName(index) + " | " + DefaultKeys(index) + " | " +
                           JoystickControls(index) + " | " + GamepadControls(index);
         row += std::string(" | ") + MouseControls(index) + (*MouseControls(index) ? " |\n" : "|\n");
+        EXPECT_NE(readme.str().find(row), std::string::npos) << "the README's row should read:\n" << row;
+    }
+    for (const EmulatorKey& key : kEmulatorKeys) {
+        const std::string row = std::string("| ") + KeyNameForCode(key.code) + " | " + key.name + " | " + key.what +
+                                " |\n";
         EXPECT_NE(readme.str().find(row), std::string::npos) << "the README's row should read:\n" << row;
     }
 }
