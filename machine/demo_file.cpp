@@ -11,6 +11,7 @@ constexpr char kMagic[4] = {'L', 'F', 'D', 'M'};
 constexpr size_t kFixedHeaderSize = 4 + 2 + 2 + kDemoNameSize + 4 + 3 + 1 + 8 + 1;
 constexpr int kMaxGapBytes = 4;
 constexpr int kMaskBytes = 3;
+constexpr int64_t kFlushSlices = 250;  // a second
 constexpr uint32_t kValidMask = (1u << kDemoInputSize) - 1;
 
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
@@ -72,7 +73,7 @@ bool CDemoWriter::Begin(const DemoHeader& header) {
     out.insert(out.end(), header.keyCodes.begin(), header.keyCodes.end());
     out.push_back(static_cast<uint8_t>(romCount));
     for (size_t i = 0; i < romCount; ++i) PutU32(out, header.romChecksums[i]);
-    if (std::fwrite(out.data(), 1, out.size(), m_file) != out.size()) m_failed = true;
+    if (std::fwrite(out.data(), 1, out.size(), m_file) != out.size() || std::fflush(m_file) != 0) m_failed = true;
     m_last = RestingDemoInput(header.switches);
     return !m_failed;
 }
@@ -113,6 +114,9 @@ void CDemoWriter::Record(const DemoInput& input) {
         m_last = input;
     }
     ++m_slice;
+    // What a program that ends without closing the file leaves is the demo
+    // up to its last second or so.
+    if (m_slice % kFlushSlices == 0 && m_file && std::fflush(m_file) != 0) m_failed = true;
 }
 
 bool CDemoWriter::Finish() {

@@ -100,8 +100,10 @@ struct DemoHeader {
 };
 
 // Writes one demo. Create opens the file; Begin writes the header once the
-// cold start has fixed it; Record takes the inputs of each slice in turn;
-// Finish writes the end record and closes the file.
+// cold start has fixed it; Record takes the inputs of each slice in turn
+// (the file is flushed once a second of slices, so a program that ends
+// without Finish leaves a demo that plays up to its last second); Finish
+// writes the end record and closes the file.
 class CDemoWriter {
 public:
     CDemoWriter() = default;

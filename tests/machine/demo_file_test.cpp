@@ -119,6 +119,25 @@ TEST_F(DemoFileTest, ACutFileGivesAPrefixOfTheDemo) {
     }
 }
 
+// A program killed while it records leaves the demo up to its last second.
+TEST_F(DemoFileTest, AnUnfinishedRecordingIsOnDiskUpToItsLastSecond) {
+    const fs::path path = m_path.string() + ".open";
+    CDemoWriter writer;
+    ASSERT_TRUE(writer.Create(path.string()));
+    ASSERT_TRUE(writer.Begin(SampleHeader()));
+    for (int slice = 0; slice < 600; ++slice) writer.Record(m_slices[slice]);
+    CDemoReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Load(path.string(), error)) << error;
+    EXPECT_TRUE(reader.Damaged());
+    EXPECT_GE(reader.Length(), 400);  // the changes up to slice 400 were flushed at slice 500
+    DemoInput input{};
+    for (int64_t slice = 0; reader.Next(input); ++slice) ASSERT_EQ(input, m_slices[slice]) << slice;
+    EXPECT_TRUE(writer.Finish());
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
 TEST_F(DemoFileTest, ARecordThatCannotBeOneEndsTheDemoThere) {
     std::vector<uint8_t> bytes = m_bytes;
     const size_t firstRecord = 57 + 4 * 3;
