@@ -46,5 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int64_t frame : options.captures) {
         if (frame < 1 || frame > options.frames) std::abort();
     }
+    if (options.frameSkip && (*options.frameSkip < 0 || *options.frameSkip > kMaxHeadlessFrameSkip)) std::abort();
+    for (int64_t slice : options.sliceCaptures) {
+        if (slice < 1 || slice > kMaxHeadlessSlices) std::abort();
+    }
+    if (options.recordPath && options.playbackPath) std::abort();
+    if ((options.recordPath && options.recordPath->empty()) || (options.playbackPath && options.playbackPath->empty())) {
+        std::abort();
+    }
     return 0;
 }

@@ -77,6 +77,8 @@ def command_line_corpus():
                                                     b"--press", b"SPACEBAR@5-9", b"--press", b"0x20@1-2",
                                                     b"--capture-at", b"60", b"--quality-lines", b"3",
                                                     b"--quality-dots", b"4", b"--size", b"640x480"]))
+    put("headless_options", "demo-run", b"\0".join([b"--machine", b"Tempest", b"--frame-skip", b"3",
+                                                    b"--capture-at-slice", b"700", b"--playback", b"t.lfd"]))
     put("headless_options", "bad-values", b"\0".join([b"--machine", b"Tempest", b"--frames", b"-5",
                                                       b"--size", b"99999x2"]))
     put("headless_options", "overflowing-values", b"\0".join([b"--machine", b"Tempest", b"--frames",
