@@ -6,6 +6,8 @@
 
 #include <QMouseEvent>
 
+#include <atomic>
+
 #include "machine/input_settings.h"
 #include "platform/qt/surface_widget.h"
 
@@ -24,6 +26,12 @@ protected:
         frame.activateWindow();
         EXPECT_TRUE(WaitUntil([&] { return frame.isActiveWindow(); }));
         EXPECT_TRUE(frame.LoadMachine(kTempest));
+        // The spinner port as the game last read it, looked at on the
+        // emulation thread after each frame (set before the thread starts).
+        CMachine& machine = *frame.Machine();
+        machine.SetFrameObserver([this, &machine](int64_t) {
+            m_spinnerSeen = machine.Memory()[kSpinnerPort] & 0x0F;
+        });
         frame.StartEmulation();
         // Running is marked before the thread's first reset: wait for frames.
         EXPECT_TRUE(WaitUntil([&] { return frame.Machine()->m_running != 0 && FramesDrawn(frame) > 2; }));
@@ -39,12 +47,17 @@ protected:
     }
     static int64_t FramesDrawn(CTestFrame& frame) { return frame.Machine()->m_totals.framesDrawn.load(); }
     static int Turned() { return platform::g_inputState.mouseTurn.load(); }
+    int SpinnerSeen() const { return m_spinnerSeen.load(); }
+
+private:
+    std::atomic<int> m_spinnerSeen{-1};
 };
 
 TEST_F(MouseSpinnerTest, MovesTurnTheSpinnerTheGameReads) {
     CTestFrame& frame = RunningTempest();
     ASSERT_TRUE(frame.MouseHeld()) << "a running Tempest holds the pointer";
-    const uint8_t before = frame.Machine()->Memory()[kSpinnerPort] & 0x0F;
+    const int before = SpinnerSeen();
+    ASSERT_GE(before, 0);
 
     // One step per four pixels at the default sensitivity, each move counted
     // from the last, and what is left of a step kept.
@@ -60,8 +73,8 @@ TEST_F(MouseSpinnerTest, MovesTurnTheSpinnerTheGameReads) {
     EXPECT_EQ(Turned(), -3);
 
     // The game takes the three steps up (to the left, so the count grows).
-    ASSERT_TRUE(WaitUntil([&] { return (frame.Machine()->Memory()[kSpinnerPort] & 0x0F) == ((before + 3) & 0x0F); }))
-        << "the spinner port reads " << (frame.Machine()->Memory()[kSpinnerPort] & 0x0F) << ", was " << int(before);
+    ASSERT_TRUE(WaitUntil([&] { return SpinnerSeen() == ((before + 3) & 0x0F); }))
+        << "the spinner port reads " << SpinnerSeen() << ", was " << before;
 
     // The machine's sensitivity scales the steps.
     machine::InputSettings settings = frame.Machine()->GetInputSettings();
