@@ -17,6 +17,7 @@
 
 #include "core/data_file.h"
 #include "dialogs/bitmap_images.h"
+#include "dialogs/dialog_parts.h"
 #include "platform/alert.h"
 
 namespace dialogs {
@@ -25,7 +26,6 @@ namespace {
 constexpr int kPaletteFileSize = 64;
 constexpr int kChannelStep = 2;
 constexpr int kSwatchSize = 18;
-constexpr int kScrewPicture = 243;
 const QString kPaletteFilter = QStringLiteral("Custom Palette Files (*.pal)");
 
 struct ActionInfo {
@@ -95,12 +95,6 @@ QHBoxLayout* NumberRow(QWidget* parent) {
     }
     row->addStretch(1);
     return row;
-}
-
-QLabel* Screw(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(PicturePixmap(kScrewPicture, parent->devicePixelRatioF()));
-    return label;
 }
 
 }  // namespace

@@ -12,13 +12,13 @@
 #include <algorithm>
 
 #include "dialogs/bitmap_images.h"
+#include "dialogs/dialog_parts.h"
 #include "machine/machine.h"
 
 namespace dialogs {
 namespace {
 
 constexpr int kUpPicture = 328, kDownPicture = 327, kLeftPicture = 329, kRightPicture = 330;
-constexpr int kScrewPicture = 243;
 constexpr int kArrowButtonSize = 28;
 
 // The order in which the repeat timer looks at the held arrows: bottom-size,
@@ -37,12 +37,6 @@ void Step(std::atomic<Value>& field, Value change, Value low, Value high) {
     field = std::clamp(static_cast<Value>(field.load() + change), low, high);
 }
 
-QLabel* Screw(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(PicturePixmap(kScrewPicture, parent->devicePixelRatioF()));
-    return label;
-}
-
 // A group with a screw head in each corner around `content`.
 QGroupBox* ScrewedGroup(const QString& title, QWidget* parent, QLayout* content) {
     auto* group = new QGroupBox(title, parent);
@@ -55,13 +49,6 @@ QGroupBox* ScrewedGroup(const QString& title, QWidget* parent, QLayout* content)
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
     return group;
-}
-
-QFrame* EtchedLine(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 }  // namespace

@@ -83,11 +83,4 @@ QWidget* LabelledVerticalSlider(const QString& caption, QSlider* slider, const Q
     return box;
 }
 
-QFrame* EtchedLine(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 }  // namespace dialogs

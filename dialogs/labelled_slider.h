@@ -8,13 +8,11 @@
 // - LabelledVerticalSlider(caption, slider, labels): the caption above the
 //   slider and the labels beside it, spread from the top position to the
 //   bottom one (every position's label, or just the two ends').
-// - EtchedLine(): the sunken horizontal line that separates groups.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-class QFrame;
 class QSlider;
 class QWidget;
 
@@ -24,6 +22,5 @@ QSlider* VerticalSlider(int minimum, int maximum, QWidget* parent);
 QSlider* HorizontalSlider(int minimum, int maximum, int tickInterval, QWidget* parent);
 QWidget* LabelledVerticalSlider(const QString& caption, QSlider* slider, const QStringList& labels,
                                 QWidget* parent);
-QFrame* EtchedLine(QWidget* parent);
 
 }  // namespace dialogs

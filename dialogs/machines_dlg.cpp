@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/bitmap_images.h"
+#include "dialogs/dialog_parts.h"
 #include "dialogs/text_dlg.h"
 #include "core/app_settings.h"
 #include "drivers/registry.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kPicturesId = 289;
 constexpr int kMasksId = 288;
-constexpr int kScrewId = 243;
 
 struct InfoButtonInfo {
     int enabledImage, disabledImage;
@@ -37,19 +37,6 @@ constexpr InfoButtonInfo kInfoButtons[3] = {
 [[noreturn]] void EndProgram(const char* message) {
     platform::ShowWarning(message);
     std::exit(1);
-}
-
-QLabel* Screw(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(PicturePixmap(kScrewId, label->devicePixelRatioF()));
-    return label;
-}
-
-QFrame* EtchedLine(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 }  // namespace

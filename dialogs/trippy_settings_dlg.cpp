@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_settings.h"
+#include "dialogs/dialog_parts.h"
 #include "dialogs/labelled_slider.h"
 
 namespace dialogs {
