@@ -26,8 +26,10 @@ optional=(lumenfold_sound_sdl_tests)  # only where SDL is found
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DLUMENFOLD_TSAN=ON -DLUMENFOLD_BENCH=OFF "$@" >/dev/null
 targets=("${threaded[@]}" lumenfold-headless)
+# The whole list first: grep -q stopping early would break make's pipe.
+known_targets=$(cmake --build "$build" --target help)
 for t in "${optional[@]}"; do
-  if cmake --build "$build" --target help | grep -q "^\.\.\. $t\$"; then
+  if grep -q "^\.\.\. $t\$" <<< "$known_targets"; then
     threaded+=("$t")
     targets+=("$t")
   fi
