@@ -10,19 +10,10 @@
 
 #include "app/command_line.h"
 #include "core/app_settings.h"
+#include "tests/fuzz/fuzz_arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> words{"lumenfold"};
-    std::string word;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
-            words.push_back(word);
-            word.clear();
-        } else {
-            word += static_cast<char>(data[i]);
-        }
-    }
-    words.push_back(word);
+    std::vector<std::string> words = FuzzArguments("lumenfold", data, size);
     std::vector<const char*> arguments;
     for (const std::string& w : words) arguments.push_back(w.c_str());
 
