@@ -1,8 +1,11 @@
 // Answering the program's modal windows in tests, once they are up:
 // BoxAnswerer clicks a button of the next message box, noting its title,
 // icon and text; DialogAnswerer<Dialog> hands the next modal dialog of that
-// type to a function that answers it.
+// type to a function that answers it; CloseWhateverIsOpen fails the test
+// and closes whatever modal window is up instead of the one expected.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -56,5 +59,12 @@ private:
     std::function<void(Dialog&)> m_answer;
     int m_seen = 0;
 };
+
+// When the expected modal window is not the one open: fail, and end the
+// one that is, so the test goes on instead of waiting for a user.
+inline void CloseWhateverIsOpen() {
+    ADD_FAILURE() << "not the expected dialog";
+    if (QWidget* open = QApplication::activeModalWidget()) open->close();
+}
 
 }  // namespace testing_qt

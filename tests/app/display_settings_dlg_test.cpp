@@ -19,18 +19,14 @@
 #include "dialogs/machine_dialog_host.h"
 #include "drivers/registry.h"
 #include "machine/machine.h"
+#include "box_answerer.h"
 #include "qt_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// When the expected modal window is not the one open: fail, and end the
-// one that is, so the test goes on instead of waiting for a user.
-void CloseWhateverIsOpen() {
-    ADD_FAILURE() << "not the expected dialog";
-    if (QWidget* open = QApplication::activeModalWidget()) open->close();
-}
+using testing_qt::CloseWhateverIsOpen;
 using namespace dialogs;
 
 constexpr int kAsteroids = 1;
