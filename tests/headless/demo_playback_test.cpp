@@ -16,15 +16,11 @@
 
 #include "drivers/registry.h"
 #include "machine/machine_description.h"
+#include "tests/headless/shell_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int exitCode;
-    std::string output;
-};
 
 // The slices captured: early, mid-game and after the last key press.
 constexpr std::array<int, 3> kCaptureSlices = {80, 250, 450};
@@ -50,14 +46,7 @@ protected:
     Result Run(const std::string& arguments) {
         const std::string command = "LUMENFOLD_HOME='" + m_home.string() + "' '" HEADLESS_RUNNER "' --romdir '" +
                                     m_roms.string() + "' --size 256x192 " + arguments + " 2>&1";
-        Result result{-1, ""};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return RunShellCommand(command);
     }
 
     static std::string CaptureOptions() {

@@ -23,13 +23,9 @@
 #include "core/memory_map.h"
 #include "display/bitmap_image.h"
 #include "drivers/registry.h"
+#include "tests/headless/shell_command.h"
 
 namespace {
-
-struct Result {
-    int exitCode;
-    std::string output;  // standard output and standard error
-};
 
 class HeadlessRunnerTest : public ::testing::Test {
 protected:
@@ -51,14 +47,7 @@ protected:
         const std::string command = "cd '" + (directory.empty() ? m_home.string() : directory) +
                                     "' && LUMENFOLD_HOME='" + home.value_or(m_home.string()) + "' '" HEADLESS_RUNNER
                                     "' " + arguments + " 2>&1";
-        Result result{-1, ""};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return RunShellCommand(command);
     }
 
     std::filesystem::path m_home;
