@@ -1,5 +1,6 @@
-// The main frame's demo and fast-forward commands: File > Record Demo, File
-// > Play Demo..., and Emulator > Fast Forward with its held key.
+// The main frame's demo, fast-forward and rewind commands: File > Record
+// Demo, File > Play Demo..., and Emulator > Fast Forward and Emulator >
+// Rewind with their held keys.
 //
 // Record Demo starts recording the running machine from a cold start into
 // the next free "Demos/" + machine name + "%04d.lfd" of the program
@@ -8,7 +9,8 @@
 // machine, starting it when it is not running; a demo of another machine or
 // ROM set is refused with its message. Fast-forward runs the machine as fast
 // as the host allows, without sound, while its key is held or while the
-// menu item is checked.
+// menu item is checked. Rewind runs the game backwards (machine/rewind.cpp)
+// the same way: while its key is held or its item checked.
 #include <QFileDialog>
 
 #include <cstdio>
@@ -112,6 +114,24 @@ void CMainFrame::ApplyFastForward() {
     if (m_machine) m_machine->m_fastForward = on ? 1 : 0;
     sound::g_samplePlayer.SetMuted(on);
     m_menus->Check(cmd::kFastForward, on);
+}
+
+// ---- rewind -------------------------------------------------------------------------
+
+void CMainFrame::CmdRewind() {
+    m_rewindChosen = !m_rewindChosen;
+    ApplyRewind();
+}
+
+void CMainFrame::HoldRewind(bool held) {
+    m_rewindHeld = held;
+    ApplyRewind();
+}
+
+void CMainFrame::ApplyRewind() {
+    const bool on = (m_rewindHeld || m_rewindChosen) && m_machine && m_thread;
+    if (m_machine) m_machine->m_rewind = on ? 1 : 0;
+    m_menus->Check(cmd::kRewind, on);
 }
 
 }  // namespace app

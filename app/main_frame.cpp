@@ -415,11 +415,13 @@ void CMainFrame::StartEmulation() {
         return;
     }
     m_menus->Enable(cmd::kRun, false);
-    for (int id : {cmd::kPause, cmd::kStop, cmd::kReset, cmd::kRecordDemo, cmd::kFastForward}) {
+    for (int id : {cmd::kPause, cmd::kStop, cmd::kReset, cmd::kRecordDemo, cmd::kFastForward,
+                   cmd::kRewind}) {
         m_menus->Enable(id, true);
     }
     m_menus->Check(cmd::kPause, false);
     ApplyFastForward();
+    ApplyRewind();
     m_view->SetBlank(std::nullopt);
     m_panel->SetBlank(std::nullopt);
     m_relayoutPending = true;
@@ -444,13 +446,16 @@ void CMainFrame::StopEmulation() {
 
 void CMainFrame::SetMenusForStop() {
     m_menus->Enable(cmd::kRun, m_machine != nullptr);
-    for (int id : {cmd::kPause, cmd::kStop, cmd::kReset, cmd::kRecordDemo, cmd::kFastForward}) {
+    for (int id : {cmd::kPause, cmd::kStop, cmd::kReset, cmd::kRecordDemo, cmd::kFastForward,
+                   cmd::kRewind}) {
         m_menus->Enable(id, false);
     }
     m_menus->Check(cmd::kPause, false);
     m_menus->Check(cmd::kRecordDemo, false);
     m_fastForwardChosen = false;
     ApplyFastForward();
+    m_rewindChosen = false;
+    ApplyRewind();
 }
 
 float CMainFrame::LockedAspect() const {
@@ -731,6 +736,7 @@ void CMainFrame::changeEvent(QEvent* event) {
         ReleaseMouse();
         platform::ClearLiveKeys();
         if (m_fastForwardHeld) HoldFastForward(false);  // its key-up goes elsewhere
+        if (m_rewindHeld) HoldRewind(false);
         OnFocusLost();
     }
 }
@@ -798,6 +804,7 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kRecordDemo: CmdRecordDemo(); break;
     case cmd::kPlayDemo: CmdPlayDemo(); break;
     case cmd::kFastForward: CmdFastForward(); break;
+    case cmd::kRewind: CmdRewind(); break;
     default: break;  // the settings dialogs this build does not have
     }
 }
@@ -1063,6 +1070,10 @@ bool CMainFrame::OnKeyPress(QKeyEvent* event) {
         if (!event->isAutoRepeat()) HoldFastForward(true);
         return true;  // the emulator's key, not the machine's (nor Qt's focus key)
     }
+    if (code == kRewindKey) {
+        if (!event->isAutoRepeat()) HoldRewind(true);
+        return true;
+    }
     platform::SetLiveKey(code, true);
     if (const int command = AcceleratorCommand(code)) {
         if (event->isAutoRepeat()) return true;  // a held F-key gives one command
@@ -1102,6 +1113,10 @@ bool CMainFrame::OnKeyRelease(QKeyEvent* event) {
     if (code == 0) return false;
     if (code == kFastForwardKey) {
         HoldFastForward(false);
+        return true;
+    }
+    if (code == kRewindKey) {
+        HoldRewind(false);
         return true;
     }
     platform::SetLiveKey(code, false);

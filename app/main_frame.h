@@ -210,6 +210,9 @@ private:
     void CmdFastForward();
     void HoldFastForward(bool held);
     void ApplyFastForward();
+    void CmdRewind();
+    void HoldRewind(bool held);
+    void ApplyRewind();
 
     // Keyboard and mouse.
     bool OnKeyPress(QKeyEvent* event);
@@ -242,6 +245,8 @@ private:
     bool m_firstShow = true;
     bool m_fastForwardHeld = false;    // the fast-forward key is down
     bool m_fastForwardChosen = false;  // the menu item was chosen
+    bool m_rewindHeld = false;         // the rewind key is down
+    bool m_rewindChosen = false;       // its menu item was chosen
     bool m_blinkPhase = false;
     bool m_pausedByFocus = false;
     bool m_holdFocusPause = false;

@@ -22,6 +22,7 @@ constexpr MenuItemInfo kItems[] = {
     {kReset, "&Reset\t\t  F5", nullptr, 187, 191, 187, 6},
     {kSound, "&Sound\t\t  F6", "&Sound\t\t  F6", 302, 302, 303, 6},
     {kFastForward, "&Fast Forward\t\t  TAB", "&Fast Forward\t\t  TAB", 302, 302, 303, 6},
+    {kRewind, "Re&wind\t\t  BACKSPACE", "Re&wind\t\t  BACKSPACE", 302, 302, 303, 6},
     {kStats, "S&tats...\t\t  F9", nullptr, 302, 302, 302, 6},
     {kSettingsMachine, "&Machine...\t", nullptr, 295, 297, 295, 5},
     {kSettingsEmulator, "&Emulator...\t", nullptr, 292, 296, 292, 5},
@@ -39,7 +40,7 @@ constexpr MenuItemInfo kItems[] = {
 
 constexpr int kFileEntries[] = {kMachines, 0, kRestoreGame, kSaveGame, 0, kRecordDemo, kPlayDemo, 0,
                                 kScreenCapture, 0, kExit};
-constexpr int kEmulatorEntries[] = {kRun, kStop, kPause, 0, kReset, 0, kFastForward, 0, kSound, 0, kStats};
+constexpr int kEmulatorEntries[] = {kRun, kStop, kPause, 0, kReset, 0, kFastForward, kRewind, 0, kSound, 0, kStats};
 constexpr int kSettingsEntries[] = {kSettingsMachine, kSettingsEmulator, kSettingsSound,
                                     kSettingsDisplay, kColorPalette, kVadodaSettings};
 constexpr int kViewEntries[] = {kVadodaMode, 0, kControlPanel, 0, kFullScreen, kMenuBar};
@@ -51,7 +52,7 @@ constexpr PopupInfo kPopups[] = {
     {"&Help", kHelpEntries},
 };
 
-constexpr int kInitiallyGrayed[] = {kRestoreGame, kSaveGame, kRecordDemo, kPlayDemo, kFastForward};
+constexpr int kInitiallyGrayed[] = {kRestoreGame, kSaveGame, kRecordDemo, kPlayDemo, kFastForward, kRewind};
 
 constexpr Accelerator kAccelerators[] = {
     {0x70, kMachines}, {0x71, kRun},   {0x72, kStop},        {0x73, kPause},
@@ -70,7 +71,7 @@ constexpr MenuLetter kMenuLetters[] = {
     {kMachines, 'M', kMachines},
     {kMachines, 'R', kRestoreGame},   {kMachines, 'S', kSaveGame},   {kMachines, 'X', kExit},
     {kRun, 'F', kFastForward}, {kRun, 'O', kStop},  {kRun, 'P', kPause}, {kRun, 'R', kReset}, {kRun, 'S', kSound},
-    {kRun, 'T', kStats}, {kRun, 'U', kRun},
+    {kRun, 'T', kStats}, {kRun, 'U', kRun}, {kRun, 'W', kRewind},
     {kSettingsMachine, 'C', kColorPalette},   {kSettingsMachine, 'D', kSettingsDisplay},
     {kSettingsMachine, 'E', kSettingsEmulator}, {kSettingsMachine, 'M', kSettingsMachine},
     {kSettingsMachine, 'S', kSettingsSound},  {kSettingsMachine, 'T', kVadodaSettings},

@@ -1,4 +1,4 @@
-// The menus of the main frame as tables: the 26 command items with their
+// The menus of the main frame as tables: the 27 command items with their
 // texts, state images and widths; the layout of the menu bar (177), the
 // context menu (237) and the blank full-screen menu (335); the accelerator
 // keys (197); and the menu-letter table the frame uses to turn a letter typed
@@ -18,7 +18,7 @@ constexpr int kMachines = 32777, kRestoreGame = 32801, kSaveGame = 32800, kRecor
               kSettingsDisplay = 32775, kColorPalette = 32812, kVadodaSettings = 32809,
               kVadodaMode = 32807, kControlPanel = 32786, kFullScreen = 32787,
               kMenuBar = 32813, kCredits = 32783, kAbout = 32780, kPlayDemo = 32814,
-              kFastForward = 32815;
+              kFastForward = 32815, kRewind = 32816;
 constexpr int kContextSpacer = 32806;
 constexpr int kBlankItem = 65535;
 }  // namespace cmd
@@ -31,7 +31,7 @@ struct MenuItemInfo {
     int widthUnits;           // item width in menu-bar heights
 };
 
-// The 26 owner-drawn items, in the order of the table they come from.
+// The 27 owner-drawn items, in the order of the table they come from.
 std::span<const MenuItemInfo> MenuItems();
 const MenuItemInfo* FindMenuItem(int id);
 

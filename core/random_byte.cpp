@@ -35,4 +35,8 @@ uint8_t RandomByte() {
     return g_table[pos].load(std::memory_order_relaxed);
 }
 
+uint8_t RandomPosition() { return static_cast<uint8_t>(g_position.load() & 0xFF); }
+
+void SetRandomPosition(uint8_t position) { g_position.store(position); }
+
 }  // namespace core

@@ -14,5 +14,8 @@ namespace core {
 void FillRandomTable(uint32_t seed);
 void FillRandomTableFromClock();
 uint8_t RandomByte();
+// Where the next RandomByte reads (0..255), for a machine's saved state.
+uint8_t RandomPosition();
+void SetRandomPosition(uint8_t position);
 
 }  // namespace core

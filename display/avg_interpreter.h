@@ -23,6 +23,11 @@ namespace display {
 class AvgInterpreter : public CVectorDisplay {
 public:
     void RestartGenerator() override;
+    GeneratorState SaveGenerator() const override { return {m_vectorWork, m_randomState}; }
+    void RestoreGenerator(const GeneratorState& state) override {
+        m_vectorWork = state.vectorWork;
+        m_randomState = state.colourRandom;
+    }
     static constexpr uint32_t kVectorMemoryBase = 0x2000;
     void RunVectorGenerator() override;
 

@@ -150,6 +150,15 @@ public:
     // The generator as at power-on: no work pending, its colour generator
     // from its first number (a cold start of the machine).
     virtual void RestartGenerator() { m_vectorWork = 0; }
+    // What of the generator a frame leaves for the next one (its work and
+    // the colour generator's number), to put back when the machine goes
+    // back in time.
+    struct GeneratorState {
+        int32_t vectorWork = 0;
+        uint32_t colourRandom = 0;
+    };
+    virtual GeneratorState SaveGenerator() const { return {m_vectorWork, 0}; }
+    virtual void RestoreGenerator(const GeneratorState& state) { m_vectorWork = state.vectorWork; }
 
     // Display list building, used by the interpreters.
     void BeginDisplayList();

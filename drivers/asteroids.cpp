@@ -133,6 +133,13 @@ void CAsteroids::OnResetLatches() {
     m_saucerFireLatch = 0;
 }
 
+void CAsteroids::OnVisitState(machine::CStateArchive& state) {
+    CDvgBoard::OnVisitState(state);
+    state.Value(m_ramPage);
+    state.Value(m_fireLatch);
+    state.Value(m_saucerFireLatch);
+}
+
 void CAsteroids::OnOutputLatch(uint8_t value) {
     if (core::g_appSettings.showPanel) {
         SetPanelLamp(1, (value & 0x01) == 0);  // start 2, the lower lamp

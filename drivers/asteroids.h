@@ -43,6 +43,7 @@ public:
 
 protected:
     void OnResetLatches() override;
+    void OnVisitState(machine::CStateArchive& state) override;
 
 private:
     void Explosion(uint8_t value);

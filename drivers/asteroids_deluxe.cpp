@@ -207,6 +207,15 @@ void CAsteroidsDeluxe::OnResetLatches() {
     m_loop11 = 0;
 }
 
+void CAsteroidsDeluxe::OnVisitState(machine::CStateArchive& state) {
+    CDvgBoard::OnVisitState(state);
+    state.Value(m_pokey);
+    state.Value(m_ramPage);
+    state.Value(m_loop0);
+    state.Value(m_loop10);
+    state.Value(m_loop11);
+}
+
 uint8_t CAsteroidsDeluxe::OnPokeyRead(uint32_t address) {
     uint8_t* memory = Memory();
     const uint32_t base = address & ~0x0Fu;

@@ -110,3 +110,5 @@ void CAvgBoard::PlayLooping(int slot) { sound::g_samplePlayer.Play(slot, true, f
 void CAvgBoard::StopSlots(int first, int last) {
     for (int slot = first; slot <= last; ++slot) sound::g_samplePlayer.Stop(slot);
 }
+
+void CAvgBoard::OnVisitState(machine::CStateArchive& state) { state.Value(g_mathbox); }

@@ -86,6 +86,10 @@ public:
     // Where a handler's value goes and comes from.
     uint8_t& Byte(uint32_t address) { return Memory()[address & 0xFFFF]; }
 
+protected:
+    // The mathbox is the board's.
+    void OnVisitState(machine::CStateArchive& state) override;
+
 private:
     display::TrippyState& m_trippy = display::KeptTrippyState(m_name);  // kept across machine changes
 };

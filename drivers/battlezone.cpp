@@ -158,6 +158,16 @@ void CBattlezone::OnResetLatches() {
     ResetMathbox();
 }
 
+void CBattlezone::OnVisitState(machine::CStateArchive& state) {
+    CAvgBoard::OnVisitState(state);
+    state.Value(m_soundRegs);
+    state.Value(m_soundLatch);
+    state.Value(m_chipSoundsActive);
+    state.Value(m_latchSoundsActive);
+    state.Value(m_engineOn);
+    state.Value(m_slowLoopRunning);
+}
+
 // ---- inputs ----------------------------------------------------------------------
 
 uint32_t CBattlezone::ReadInputPort(uint32_t address, const MemoryReadHandler& entry) {

@@ -49,6 +49,7 @@ public:
 
 protected:
     void OnResetLatches() override;
+    void OnVisitState(machine::CStateArchive& state) override;
 
 private:
     uint8_t ControlSwitches() const;

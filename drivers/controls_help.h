@@ -30,8 +30,12 @@ struct EmulatorKey {
     const char* what;
 };
 constexpr int kFastForwardKey = 0x09;  // TAB
+constexpr int kRewindKey = 0x08;       // BACKSPACE
 constexpr EmulatorKey kEmulatorKeys[] = {
     {kFastForwardKey, "Fast Forward", "while held, the machine runs as fast as the host allows, without sound"},
+    {kRewindKey, "Rewind",
+     "while held, the game runs backwards as fast as it was played, up to a minute back, without sound; "
+     "let go and it plays on from there"},
 };
 // One line per key: "  TAB: Fast Forward: while held, ...\r\n".
 std::string EmulatorKeysText();

@@ -81,6 +81,9 @@ public:
         return *static_cast<CDvgBoard*>(entry.machine);
     }
 
+protected:
+    void OnVisitState(machine::CStateArchive& state) override { state.Value(m_vgFrameWork); }
+
 private:
     int32_t m_vgFrameWork = 0;  // the work of the frame started last
     display::TrippyState& m_trippy = display::KeptTrippyState(m_name);  // kept across machine changes

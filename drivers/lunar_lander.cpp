@@ -175,6 +175,16 @@ void CLunarLander::OnResetLatches() {
     m_lastThrustLevel = 0;
 }
 
+void CLunarLander::OnVisitState(machine::CStateArchive& state) {
+    CDvgBoard::OnVisitState(state);
+    state.Value(m_thrustFromJoystick);
+    state.Value(m_thrustFromKey);
+    state.Value(m_lampCounters);
+    state.Value(m_explosionPlaying);
+    state.Value(m_toneLatch);
+    state.Value(m_lastThrustLevel);
+}
+
 uint8_t CLunarLander::OnInputRead(uint32_t address) const {
     if (address == 0x2401 || address == 0x2402) return 0;
     const LanderInput& input = kInputs[address - 0x2400];

@@ -53,6 +53,7 @@ public:
 
 protected:
     void OnResetLatches() override;
+    void OnVisitState(machine::CStateArchive& state) override;
 
 private:
     void MissionLamp(int bit, bool set);

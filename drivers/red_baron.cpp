@@ -144,6 +144,17 @@ void CRedBaron::OnResetLatches() {
     ResetMathbox();
 }
 
+void CRedBaron::OnVisitState(machine::CStateArchive& state) {
+    CAvgBoard::OnVisitState(state);
+    state.Value(m_soundRegs);
+    state.Value(m_stickX);
+    state.Value(m_stickY);
+    state.Value(m_stickSelect);
+    state.Value(m_soundLatch);
+    state.Value(m_soundsActive);
+    state.Value(m_engineFrequency);
+}
+
 void CRedBaron::OnInit() {
     m_stickX = 127;
     m_stickY = 127;

@@ -44,6 +44,7 @@ public:
 
 protected:
     void OnResetLatches() override;
+    void OnVisitState(machine::CStateArchive& state) override;
     void OnInit() override;
 
 private:

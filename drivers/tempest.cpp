@@ -174,6 +174,29 @@ void CTempest::OnResetLatches() {
     ResetMathbox();
 }
 
+void CTempest::OnVisitState(machine::CStateArchive& state) {
+    CAvgBoard::OnVisitState(state);
+    state.Value(m_pokey1Regs);
+    state.Value(m_pokey2Regs);
+    state.Value(m_spinnerCount);
+    state.Value(m_mouseTurnTaken);
+    state.Value(m_rightStickTurn);
+    state.Value(m_latchA);
+    state.Value(m_latchB);
+    state.Value(m_latchC);
+    state.Value(m_latchD);
+    state.Value(m_lastRandom);
+    state.Value(m_lastRandomCycle);
+}
+
+// The mouse's turns made while the game went back in time are not the
+// game's; a played demo's latched turns are, and go back with it.
+void CTempest::OnStateLoaded() {
+    if (!platform::MachineInputLatched()) {
+        m_mouseTurnTaken = static_cast<uint32_t>(platform::MachineInput().mouseTurn.load());
+    }
+}
+
 void CTempest::OnDisplayCreated() {
     m_display->m_colourMode = 1;
     m_display->m_sparkleEnabled = 1;

@@ -57,6 +57,8 @@ public:
 
 protected:
     void OnResetLatches() override;
+    void OnVisitState(machine::CStateArchive& state) override;
+    void OnStateLoaded() override;
     void OnDisplayCreated() override;
 
 private:

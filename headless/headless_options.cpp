@@ -82,7 +82,8 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
         const bool takesValue = option == "--machine" || option == "--romdir" || option == "--frames" ||
                                 option == "--press" || option == "--capture-at" || option == "--quality-lines" ||
                                 option == "--quality-dots" || option == "--size" || option == "--frame-skip" ||
-                                option == "--capture-at-slice" || option == "--record" || option == "--playback";
+                                option == "--capture-at-slice" || option == "--record" || option == "--playback" ||
+                                option == "--rewind-at";
         if (!takesValue) return Fail(error, "Unknown option: " + option);
         if (i + 1 >= argc) return Fail(error, "Missing value for " + option);
         const std::string value = argv[++i];
@@ -108,6 +109,15 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
                 return Fail(error, "Bad capture slice (" + Range(1, kMaxHeadlessSlices) + "): " + value);
             }
             options.sliceCaptures.push_back(number);
+        } else if (option == "--rewind-at") {
+            const size_t colon = value.find(':');
+            int64_t seconds = 0;
+            if (colon == std::string::npos || !ParseInRange(value.substr(0, colon), 1, kMaxHeadlessSlices, number) ||
+                !ParseInRange(value.substr(colon + 1), 1, kMaxHeadlessRewindSeconds, seconds)) {
+                return Fail(error, "Bad rewind (SLICE:SECONDS, slices " + Range(1, kMaxHeadlessSlices) + ", seconds " +
+                                       Range(1, kMaxHeadlessRewindSeconds) + "): " + value);
+            }
+            options.rewinds.push_back({number, static_cast<int>(seconds)});
         } else if (option == "--record" || option == "--playback") {
             if (value.empty()) return Fail(error, "Empty demo file name for " + option);
             (option == "--record" ? options.recordPath : options.playbackPath) = value;

@@ -8,7 +8,8 @@
 // the frames of --press 1 to kMaxHeadlessFrames, FIRST not after LAST; the key a
 // code 0 to 255 or a key-table name; --quality-lines 0 to 3; --quality-dots
 // 0 to 4; --size 2 to 8192 pixels each way; --frame-skip 0 to 10;
-// --capture-at-slice 1 to kMaxHeadlessSlices.
+// --capture-at-slice 1 to kMaxHeadlessSlices; --rewind-at SLICE:SECONDS the
+// slice 1 to kMaxHeadlessSlices, the seconds 1 to kMaxHeadlessRewindSeconds.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,16 @@ inline constexpr int kMaxHeadlessFrameSkip = 10;
 // The most slices a demo's run may reach: over 46 days at 250 a second.
 inline constexpr int64_t kMaxHeadlessSlices = 1000000000;
 
+// The most seconds one scripted rewind goes back (what the history holds).
+inline constexpr int kMaxHeadlessRewindSeconds = 60;
+
+// After the slice `slice` (counted from the cold start, the first time the
+// run reaches it) the machine goes back `seconds` and plays on.
+struct HeadlessRewind {
+    int64_t slice;
+    int seconds;
+};
+
 // A key held down while drawn frames first to last are made.
 struct HeadlessKeyPress {
     int code;
@@ -40,6 +51,7 @@ struct HeadlessOptions {
     bool framesGiven = false;
     std::optional<int> frameSkip;
     std::vector<int64_t> sliceCaptures;
+    std::vector<HeadlessRewind> rewinds;
     std::optional<std::string> recordPath;
     std::optional<std::string> playbackPath;
     bool throttle = true;

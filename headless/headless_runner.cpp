@@ -176,6 +176,7 @@ int RunHeadless(int argc, char** argv) {
     const std::vector<HeadlessKeyPress> presses = options.presses;
     const std::vector<int64_t> captures = options.captures;
     const std::vector<int64_t> sliceCaptures = options.sliceCaptures;
+    auto rewindsLeft = std::make_shared<std::vector<HeadlessRewind>>(options.rewinds);
     // A played demo runs to its end unless a frame count is given.
     const bool untilDemoEnds = options.playbackPath && !options.framesGiven;
     const int64_t frameCount = options.frames;
@@ -192,11 +193,18 @@ int RunHeadless(int argc, char** argv) {
         }
         if (!untilDemoEnds && frame >= frameCount) machine->m_running = 0;
     });
-    machine->SetSliceObserver([machine, sliceCaptures, untilDemoEnds, captureAtNextFrame](int64_t slice) {
+    machine->SetSliceObserver([machine, sliceCaptures, untilDemoEnds, captureAtNextFrame, rewindsLeft](int64_t slice) {
         for (int64_t c : sliceCaptures) {
             if (c == slice) {
                 *captureAtNextFrame = true;
                 machine->m_drawNextStart = 1;
+            }
+        }
+        for (auto rewind = rewindsLeft->begin(); rewind != rewindsLeft->end(); ++rewind) {
+            if (rewind->slice == slice) {
+                machine->RequestRewindJump(int64_t{rewind->seconds} * static_cast<int64_t>(kInterruptsPerSecond));
+                rewindsLeft->erase(rewind);
+                break;
             }
         }
         if (untilDemoEnds && machine->Demo() == DemoActivity::None) machine->m_running = 0;

@@ -5,7 +5,7 @@
 //             [--no-throttle] [--press KEY@FIRST-LAST]... [--capture-at FRAME]...
 //             [--png] [--quality-lines Q] [--quality-dots Q] [--size WxH]
 //             [--frame-skip N] [--capture-at-slice SLICE]...
-//             [--record FILE | --playback FILE]
+//             [--record FILE | --playback FILE] [--rewind-at SLICE:SECONDS]...
 //
 // NAME is a registry name ("Asteroids"). The machine runs until N drawn
 // frames (default 600), with speed regulation unless --no-throttle. A key
@@ -30,7 +30,10 @@
 // numbered by --capture-at-slice (slices counted from the cold start) the
 // next vector-generator start is drawn, whatever the frame skip and speed
 // regulation say, and captured: the same slice gives the same picture in
-// every run of the same inputs.
+// every run of the same inputs. After the slice SLICE of --rewind-at (the
+// first time the run reaches it) the machine goes back SECONDS seconds, as
+// the held rewind key takes it back, and plays on from there; a played demo
+// goes back with it.
 //
 // The last line of the output is
 //   frames=N emulated_s=X host_s=Y speed=Z% rss_mb=M cpu_mhz=C

@@ -233,4 +233,13 @@ bool CDemoReader::Next(DemoInput& input) {
     return true;
 }
 
+void CDemoReader::SeekTo(int64_t slices) {
+    m_current = RestingDemoInput(m_header.switches);
+    m_nextChange = 0;
+    m_slice = 0;
+    DemoInput skipped;
+    while (m_slice < slices && Next(skipped)) {
+    }
+}
+
 }  // namespace machine

@@ -140,6 +140,11 @@ public:
     const DemoHeader& Header() const { return m_header; }
     // The inputs of the next slice; false once the demo has ended.
     bool Next(DemoInput& input);
+    // Goes back (or on) to just after `slices` slices of the demo, so that
+    // Next gives the inputs of the slice after them (a rewound playback).
+    void SeekTo(int64_t slices);
+    // Slices handed out so far.
+    int64_t Position() const { return m_slice; }
     // Slices the demo lasts (up to its last whole record).
     int64_t Length() const { return m_length; }
     // The file was cut short or damaged after its header.

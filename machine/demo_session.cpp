@@ -161,6 +161,7 @@ void CMachine::StartDemo() {
         m_selfTest = header.selfTest;
         ApplySelfTestInput();
         m_demoReader = std::move(reader);
+        m_demoStartTimeline = m_timelineSlice;
         m_demoActivity = static_cast<int>(DemoActivity::Playing);
     } else {
         ColdStart(nullptr);

@@ -100,6 +100,11 @@ void CMachine::Run() {
     m_captureRequest = 0;
     m_restoreRequest = 0;
     m_saveRequest = 0;
+    m_rewindJump = 0;
+    m_rewindHistory.Clear();
+    m_timelineSlice = 0;
+    m_slicesSinceRewindPoint = 0;
+    m_rewound = false;
     BookkeepingStep();
 
     m_timerTicks = 0;
@@ -122,10 +127,14 @@ void CMachine::Run() {
         UpdateSecondStatistics();
         if (m_paused) {
             PauseTurn();
+        } else if (m_rewind) {
+            RewindTurn();
         } else {
+            if (m_rewound) ResumeAfterRewind();
             RegulateSpeed();
             if (!m_running) break;
             ExecuteSlice();
+            NoteRewindPoint();
         }
         BookkeepingStep();
     }
@@ -319,6 +328,7 @@ void CMachine::BookkeepingStep() {
         RestoreGame();
     }
     ServeDemoRequest();
+    ServeRewindJump();
     if (m_saveRequest.exchange(0)) SaveGame();
 }
 

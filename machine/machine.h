@@ -33,7 +33,10 @@
 #include "machine/demo_file.h"
 #include "machine/input_settings.h"
 #include "machine/machine_description.h"
+#include "machine/machine_state.h"
+#include "machine/rewind_history.h"
 #include "machine/rom_image.h"
+#include "sound/sample_player.h"
 
 namespace display {
 class CVectorDisplay;
@@ -251,6 +254,29 @@ public:
     // slices run since the last cold start.
     void SetSliceObserver(std::function<void(int64_t)> observer) { m_sliceObserver = std::move(observer); }
 
+    // ---- rewind (rewind.cpp) ------------------------------------------------------
+    // Every few slices the loop notes the machine's whole state in its rewind
+    // history. While m_rewind is set the loop runs backwards instead, one
+    // noted moment per kRewindIntervalSlices of host time, showing the
+    // picture of each; when it is cleared the machine plays on from there.
+    std::atomic<int> m_rewind{0};
+    // A moment every 16 ms; the last 64 seconds of them, in at most 32 MB.
+    static constexpr int kRewindIntervalSlices = 4;
+    static constexpr int64_t kRewindReachSlices = 64 * 250;
+    static constexpr size_t kRewindByteBudget = size_t{32} << 20;
+    // Goes back at once by at least `slices` (as far as the history
+    // reaches) at the next bookkeeping step, then plays on (the headless
+    // runner's scripted rewind).
+    void RequestRewindJump(int64_t slices) { m_rewindJump = slices; }
+    const machine::CRewindHistory& RewindHistory() const { return m_rewindHistory; }
+    // The machine's whole state: the memory image, the processor, the
+    // loop's counters, the random bytes, the generator, the sounds and the
+    // driver's own latches. Only while no emulation thread runs, or on it.
+    void SaveState(std::vector<uint8_t>& block);
+    // False (nothing changed that matters) when the block is not one of
+    // this machine's.
+    bool LoadState(const std::vector<uint8_t>& block);
+
     // The clock the loop paces by (the system clock unless a test sets one).
     void SetClock(platform::CClock* clock) { m_clock = clock; }
     platform::CClock& Clock() const;
@@ -271,6 +297,12 @@ protected:
     virtual void OnResetLatches() {}
     // Called by Run once the display object exists (Tempest's colour mode).
     virtual void OnDisplayCreated() {}
+    // The driver's own part of the machine's state: every field that the
+    // next slices depend on, passed to the archive.
+    virtual void OnVisitState(machine::CStateArchive& /*state*/) {}
+    // After a state was loaded, whatever the driver keeps of the host's
+    // inputs starts again from where they are now.
+    virtual void OnStateLoaded() {}
 
     // Sets the driver's self-test input from m_selfTest.
     void ApplySelfTestInput();
@@ -326,6 +358,31 @@ private:
     void LatchDemoInputs();
     machine::DemoInput LiveDemoInput() const;
     void ApplyDemoInput(const machine::DemoInput& input);
+
+    // The rewind's side of the loop.
+    void VisitState(machine::CStateArchive& state);
+    void NoteRewindPoint();
+    void RewindTurn();
+    void BeginRewind();
+    // Loads the history's state before the newest; false at its oldest.
+    bool StepBack();
+    // LoadState without putting the sounds back.
+    bool LoadStateQuietly(const std::vector<uint8_t>& block);
+    void ShowRewoundPicture();
+    void ResumeAfterRewind();
+    void ServeRewindJump();
+
+    static constexpr int kDriverSoundSlots = 16;
+    machine::CRewindHistory m_rewindHistory{kRewindReachSlices, kRewindByteBudget};
+    std::vector<uint8_t> m_stateBlock;
+    std::vector<uint8_t> m_stateBeforeLoad;
+    std::array<sound::CSamplePlayer::VoiceState, kDriverSoundSlots> m_voiceStates{};
+    int64_t m_timelineSlice = 0;        // slices along the history's time line
+    int m_slicesSinceRewindPoint = 0;
+    bool m_rewound = false;             // went back and has not played on yet
+    int64_t m_rewindStepsSinceAnchor = 0;
+    int64_t m_demoStartTimeline = 0;    // m_timelineSlice at the demo's cold start
+    std::atomic<int64_t> m_rewindJump{0};
 
     platform::CClock* m_clock = nullptr;
     std::function<void(int64_t)> m_frameObserver;

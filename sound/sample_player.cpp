@@ -454,6 +454,40 @@ bool CSamplePlayer::IsPlaying(int slot) const {
     return m_slots[slot].inUse && m_voices[slot].buffer && m_voices[slot].playing;
 }
 
+CSamplePlayer::VoiceState CSamplePlayer::SaveVoice(int slot) const {
+    std::lock_guard mix(m_mixLock);
+    const SlotRecord& record = m_slots[slot];
+    const Voice& voice = m_voices[slot];
+    VoiceState state;
+    state.playing = record.inUse && voice.buffer && voice.playing;
+    state.looping = voice.looping;
+    state.volume = static_cast<uint8_t>(record.volume);
+    state.frequency = record.frequency;
+    state.position = voice.position;
+    return state;
+}
+
+void CSamplePlayer::RestoreVoice(int slot, const VoiceState& state) {
+    if (m_disabled.load() || !SoundOn()) return;
+    RecoverIfLost();
+    std::lock_guard mix(m_mixLock);
+    SlotRecord& record = m_slots[slot];
+    Voice& voice = m_voices[slot];
+    if (!record.inUse || !voice.buffer) return;
+    record.volume = state.volume;
+    record.frequency = state.frequency;
+    if (voice.playing) FadeOut(voice);
+    voice.position = 0;
+    if (!state.playing) return;
+    const uint64_t end = static_cast<uint64_t>(voice.buffer->frames) << 32;
+    voice.position = state.position < end ? state.position : 0;
+    voice.gain.JumpTo(0.0f);
+    voice.gain.GlideTo(kGains.gain[record.volume]);
+    voice.step = StepFor(voice, record.frequency);
+    voice.looping = state.looping != 0;
+    voice.playing = true;
+}
+
 CSamplePlayer::SlotInfo CSamplePlayer::Slot(int slot) const {
     std::lock_guard mix(m_mixLock);
     const SlotRecord& record = m_slots[slot];

@@ -156,6 +156,22 @@ public:
     void SetFrequency(int slot, uint32_t hertz);
     bool IsPlaying(int slot) const;
 
+    // What one slot's sound is doing, to put it back so later (a rewound
+    // machine's sounds go on as they were at the moment it went back to).
+    struct VoiceState {
+        uint8_t playing = 0;
+        uint8_t looping = 0;
+        uint8_t volume = 255;
+        uint8_t reserved = 0;
+        uint32_t frequency = 0;
+        uint64_t position = 0;  // frames, 32.32 fixed point
+    };
+    VoiceState SaveVoice(int slot) const;
+    // Stops the slot's sound and, when the state was playing, plays it on
+    // from the state's position with its level and frequency, fading in as a
+    // resumed loop does. Does nothing while sound is off.
+    void RestoreVoice(int slot, const VoiceState& state);
+
     bool IsDisabled() const { return m_disabled.load(); }
     SlotInfo Slot(int slot) const;
     // The device in use, for whoever must pump or inspect it (tests); null

@@ -160,5 +160,45 @@ TEST_F(FrameTest, FastForwardWhileItsKeyIsHeldOrItsItemChecked) {
     EXPECT_FALSE(Enabled(cmd::kFastForward));
 }
 
+// The rewind key takes the running game back through the moments it noted,
+// and letting go plays on from there; its menu item does the same until
+// chosen again.
+TEST_F(FrameTest, RewindWhileItsKeyIsHeldOrItsItemChecked) {
+    CTestFrame& frame = MakeFrame();
+    ShowAndSettle();
+    frame.machinesAnswer = kAsteroids;
+    frame.OnCommand(cmd::kMachines);
+    EXPECT_FALSE(Enabled(cmd::kRewind));
+    frame.OnCommand(cmd::kRun);
+    CMachine& machine = *frame.Machine();
+    EXPECT_TRUE(Enabled(cmd::kRewind));
+    EXPECT_EQ(frame.Menus().ShownText(Which::Main, cmd::kRewind), "Re&wind\tBACKSPACE");
+    const machine::CRewindHistory& history = machine.RewindHistory();
+    ASSERT_TRUE(WaitUntil([&] { return history.ReachSlices() >= 250; }, 10000));  // a second of play
+
+    SendKey(QEvent::KeyPress, Qt::Key_Backspace);
+    EXPECT_EQ(machine.m_rewind, 1);
+    EXPECT_TRUE(Checked(cmd::kRewind));
+    EXPECT_EQ(platform::g_inputState.keyDown[kRewindKey], 0);  // not a key of the machine
+    const int64_t reach = history.ReachSlices();
+    ASSERT_TRUE(WaitUntil([&] { return history.ReachSlices() <= reach - 100; }, 10000));
+    SendKey(QEvent::KeyRelease, Qt::Key_Backspace);
+    EXPECT_EQ(machine.m_rewind, 0);
+    EXPECT_FALSE(Checked(cmd::kRewind));
+    const int64_t reached = history.ReachSlices();
+    EXPECT_TRUE(WaitUntil([&] { return history.ReachSlices() >= reached + 100; }, 10000));  // playing on
+
+    frame.OnCommand(cmd::kRewind);
+    EXPECT_EQ(machine.m_rewind, 1);
+    EXPECT_TRUE(Checked(cmd::kRewind));
+    frame.OnCommand(cmd::kRewind);
+    EXPECT_EQ(machine.m_rewind, 0);
+    frame.OnCommand(cmd::kRewind);
+    frame.OnCommand(cmd::kStop);
+    EXPECT_EQ(machine.m_rewind, 0);
+    EXPECT_FALSE(Checked(cmd::kRewind));
+    EXPECT_FALSE(Enabled(cmd::kRewind));
+}
+
 }  // namespace
 }  // namespace frame_testing

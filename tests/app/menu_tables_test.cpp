@@ -15,11 +15,11 @@ TEST(MenuTables, EveryCommandItemOnceInTheMenuBar) {
             if (id) inPopups.insert(id);
         }
     }
-    EXPECT_EQ(MenuItems().size(), 26u);
+    EXPECT_EQ(MenuItems().size(), 27u);
     for (const MenuItemInfo& item : MenuItems()) {
         EXPECT_EQ(inPopups.count(item.id), 1u) << item.id;
     }
-    EXPECT_EQ(inPopups.size(), 26u);
+    EXPECT_EQ(inPopups.size(), 27u);
 }
 
 TEST(MenuTables, ItemTexts) {
@@ -49,7 +49,7 @@ TEST(MenuTables, MenuLetters) {
     };
     const Row rows[] = {
         {32777, "CDEMRSX", {32798, 32799, 32814, 32777, 32801, 32800, 32771}},
-        {32782, "FOPRSTU", {32815, 32781, 32779, 32778, 32788, 32797, 32782}},
+        {32782, "FOPRSTUW", {32815, 32781, 32779, 32778, 32788, 32797, 32782, 32816}},
         {32776, "CDEMST", {32812, 32775, 32774, 32776, 32789, 32809}},
         {32807, "FPT", {32787, 32786, 32807}},
         {32783, "AC", {32780, 32783}},

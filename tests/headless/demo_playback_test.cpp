@@ -111,6 +111,42 @@ TEST_F(DemoPlaybackTest, PlaybackGivesTheRecordedPicturesWhateverThePacing) {
     }
 }
 
+double EmulatedSeconds(const std::string& output) {
+    const size_t at = output.find("emulated_s=");
+    return at == std::string::npos ? -1.0 : std::stod(output.substr(at + 11));
+}
+
+// A played demo taken back by the rewind goes on with the demo's inputs from
+// the moment reached: the pictures after it are the recorded ones, whatever
+// the frame skip.
+TEST_F(DemoPlaybackTest, AfterARewindTheSameInputsGiveTheSamePictures) {
+    if (!HaveDemoRoms()) GTEST_SKIP() << "no demo ROM set at " << m_roms;
+    for (int index = 0; index < kMachineCount; ++index) {
+        const std::string name = GetMachineName(index);
+        SCOPED_TRACE(name);
+        const std::string machine = " --machine '" + name + "'";
+        const std::string demo = (m_home / (name + ".lfd")).string();
+        const auto recorded = RunAndCollect(
+            machine + " --no-throttle --frames 150 --frame-skip 0" + Presses(index) + " --record '" + demo + "'",
+            name + "-recorded");
+        const Result plain = Run(machine + " --no-throttle --playback '" + demo + "'");
+        ASSERT_EQ(plain.exitCode, 0) << plain.output;
+        for (int frameSkip : {0, 4}) {
+            SCOPED_TRACE("frame skip " + std::to_string(frameSkip));
+            // Back one second from slice 400, to before the last captures.
+            const Result r = Run(machine + " --no-throttle --frame-skip " + std::to_string(frameSkip) + " --playback '" +
+                                 demo + "' --rewind-at 400:1 --capture-at-slice " +
+                                 std::to_string(kCaptureSlices[2]));
+            ASSERT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_NEAR(EmulatedSeconds(r.output) - EmulatedSeconds(plain.output), 1.0, 0.02) << r.output;
+            const auto pictures = std::vector<char>(FileBytes(m_home / "Captures" / "Capture0000.bmp"));
+            EXPECT_FALSE(pictures.empty());
+            EXPECT_TRUE(pictures == recorded[2]);
+            fs::remove_all(m_home / "Captures");
+        }
+    }
+}
+
 TEST_F(DemoPlaybackTest, TwoRunsWithTheSameInputsAreAlike) {
     if (!HaveDemoRoms()) GTEST_SKIP() << "no demo ROM set at " << m_roms;
     const std::string arguments = " --machine Tempest --no-throttle --frames 200" + Presses(5);
