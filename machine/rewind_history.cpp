@@ -1,5 +1,6 @@
 #include "machine/rewind_history.h"
 
+#include <cstring>
 #include <utility>
 
 namespace machine {
@@ -39,6 +40,8 @@ void CRewindHistory::EncodeDifference(const std::vector<uint8_t>& older, const s
     size_t at = 0;
     while (at < size) {
         const size_t zeroStart = at;
+        // Most of a block stays alike: skip it a word at a time.
+        while (at + 8 <= size && std::memcmp(older.data() + at, newer.data() + at, 8) == 0) at += 8;
         while (at < size && older[at] == newer[at]) ++at;
         const size_t literalStart = at;
         // A literal run ends at two equal bytes in a row: a single equal byte
@@ -65,7 +68,7 @@ bool CRewindHistory::ApplyDifference(const std::vector<uint8_t>& step, std::vect
     return true;
 }
 
-void CRewindHistory::Push(int64_t slice, const std::vector<uint8_t>& state) {
+void CRewindHistory::Push(int64_t slice, std::vector<uint8_t>& state) {
     if (!m_newest.empty() && state.size() == m_newest.size()) {
         Step step{m_newestSlice, {}};
         EncodeDifference(m_newest, state, step.bytes);
@@ -76,7 +79,7 @@ void CRewindHistory::Push(int64_t slice, const std::vector<uint8_t>& state) {
         m_steps.clear();
         m_stepBytes = 0;
     }
-    m_newest = state;
+    m_newest.swap(state);
     m_newestSlice = slice;
     while (!m_steps.empty() && (m_newestSlice - m_steps.front().slice > m_reachSlices ||
                                 m_stepBytes + m_newest.size() > m_byteBudget)) {

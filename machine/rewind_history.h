@@ -35,8 +35,9 @@ public:
     // the most bytes its steps and the newest state may hold together.
     CRewindHistory(int64_t reachSlices, size_t byteBudget);
 
-    // Notes the state at `slice` (counted by the caller, growing).
-    void Push(int64_t slice, const std::vector<uint8_t>& state);
+    // Notes the state at `slice` (counted by the caller, growing). The
+    // block is taken over: `state` is left holding bytes of no meaning.
+    void Push(int64_t slice, std::vector<uint8_t>& state);
     // The state before the newest one, into `state`, and its slice; false
     // when there is none (the history is empty or holds only the newest).
     bool StepBack(std::vector<uint8_t>& state, int64_t& slice);

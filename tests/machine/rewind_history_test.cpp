@@ -99,7 +99,10 @@ TEST(RewindHistory, SteppingBackGivesEveryStateInTurnAndPushingGoesOnFromThere) 
 
 TEST(RewindHistory, KeepsToItsReachAndItsBudget) {
     CRewindHistory byReach(40, 1 << 20);
-    for (int i = 0; i <= 100; ++i) byReach.Push(i * 4, Block(100, static_cast<uint8_t>(i)));
+    for (int i = 0; i <= 100; ++i) {
+        std::vector<uint8_t> state = Block(100, static_cast<uint8_t>(i));
+        byReach.Push(i * 4, state);
+    }
     EXPECT_EQ(byReach.ReachSlices(), 40);
     EXPECT_EQ(byReach.Steps(), 10u);
 
@@ -120,7 +123,8 @@ TEST(RewindHistory, KeepsToItsReachAndItsBudget) {
     EXPECT_EQ(slice, 199 - static_cast<int64_t>(steps));
 
     // A block of another size starts the history afresh.
-    byReach.Push(500, Block(60, 1));
+    std::vector<uint8_t> smaller = Block(60, 1);
+    byReach.Push(500, smaller);
     EXPECT_EQ(byReach.Steps(), 0u);
     EXPECT_FALSE(byReach.StepBack(state, slice));
 }
