@@ -242,6 +242,45 @@ TEST_F(SamplePlayerTest, RestartRewindsALoopingSoundWhichKeepsLooping) {
     EXPECT_NEAR(PullLeft(1)[0], SampleLevel(ramp[30]) * g, 1.0);
 }
 
+// A machine taken back in time gives its sounds back as they were then: a
+// loop plays on from where it was, with its level and rate, and a sound that
+// was silent then is stopped.
+TEST_F(SamplePlayerTest, ASavedVoiceComesBackWhereItWas) {
+    const std::vector<uint8_t> ramp = Ramp(100);
+    AddWave(305, ramp);
+    player.LoadResourceSample(2, 305);
+    player.SetFrequency(2, 44100);
+    player.SetVolume(2, 200);
+    player.Play(2, true, false);
+    PassRamp();
+    PullLeft(37);
+    const sound::CSamplePlayer::VoiceState then = player.SaveVoice(2);
+    EXPECT_TRUE(then.playing);
+    EXPECT_TRUE(then.looping);
+    EXPECT_EQ(then.volume, 200);
+    const sound::CSamplePlayer::VoiceState silent = player.SaveVoice(3);
+    EXPECT_FALSE(silent.playing);
+
+    player.Stop(2);
+    player.SetVolume(2, 90);
+    player.SetFrequency(2, 22050);
+    PassRamp();
+    player.RestoreVoice(2, then);
+    EXPECT_TRUE(player.IsPlaying(2));
+    EXPECT_EQ(player.Slot(2).volume, 200);
+    EXPECT_EQ(player.Slot(2).frequency, 44100u);
+    PassRamp();  // it fades in, as a resumed loop does
+    const size_t at = static_cast<size_t>((then.position >> 32) + sound::kRampFrames) % ramp.size();
+    EXPECT_NEAR(PullLeft(1)[0], SampleLevel(ramp[at]) * sound::VolumeGain(200), 1.0);
+    EXPECT_NEAR(PullLeft(200)[199], SampleLevel(ramp[(at + 200) % ramp.size()]) * sound::VolumeGain(200), 1.0)
+        << "still looping";
+
+    sound::CSamplePlayer::VoiceState stopped = then;
+    stopped.playing = 0;
+    player.RestoreVoice(2, stopped);
+    EXPECT_FALSE(player.IsPlaying(2));
+}
+
 TEST_F(SamplePlayerTest, SoundOffIgnoresPlayButStopAllAndIsPlayingWork) {
     AddWave(305, std::vector<uint8_t>(500, 200));
     player.LoadResourceSample(0, 305);
