@@ -202,7 +202,7 @@ int RunHeadless(int argc, char** argv) {
         }
         for (auto rewind = rewindsLeft->begin(); rewind != rewindsLeft->end(); ++rewind) {
             if (rewind->slice == slice) {
-                machine->RequestRewindJump(int64_t{rewind->seconds} * static_cast<int64_t>(kInterruptsPerSecond));
+                machine->RequestRewind(int64_t{rewind->seconds} * static_cast<int64_t>(kInterruptsPerSecond));
                 rewindsLeft->erase(rewind);
                 break;
             }

@@ -100,7 +100,8 @@ void CMachine::Run() {
     m_captureRequest = 0;
     m_restoreRequest = 0;
     m_saveRequest = 0;
-    m_rewindJump = 0;
+    m_rewindRequest = 0;
+    m_rewindLeft = 0;
     m_rewindHistory.Clear();
     m_timelineSlice = 0;
     m_slicesSinceRewindPoint = 0;
@@ -127,7 +128,7 @@ void CMachine::Run() {
         UpdateSecondStatistics();
         if (m_paused) {
             PauseTurn();
-        } else if (m_rewind) {
+        } else if (Rewinding()) {
             RewindTurn();
         } else {
             if (m_rewound) ResumeAfterRewind();
@@ -328,7 +329,7 @@ void CMachine::BookkeepingStep() {
         RestoreGame();
     }
     ServeDemoRequest();
-    ServeRewindJump();
+    m_rewindLeft += m_rewindRequest.exchange(0);
     if (m_saveRequest.exchange(0)) SaveGame();
 }
 

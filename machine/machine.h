@@ -257,17 +257,18 @@ public:
     // ---- rewind (rewind.cpp) ------------------------------------------------------
     // Every few slices the loop notes the machine's whole state in its rewind
     // history. While m_rewind is set the loop runs backwards instead, one
-    // noted moment per kRewindIntervalSlices of host time, showing the
-    // picture of each; when it is cleared the machine plays on from there.
+    // noted moment per kRewindIntervalSlices of emulated time (paced as the
+    // game is: in real time under speed regulation, else as fast as the host
+    // allows), showing the picture of each; when it is cleared the machine
+    // plays on from there.
     std::atomic<int> m_rewind{0};
     // A moment every 16 ms; the last 64 seconds of them, in at most 32 MB.
     static constexpr int kRewindIntervalSlices = 4;
     static constexpr int64_t kRewindReachSlices = 64 * 250;
     static constexpr size_t kRewindByteBudget = size_t{32} << 20;
-    // Goes back at once by at least `slices` (as far as the history
-    // reaches) at the next bookkeeping step, then plays on (the headless
-    // runner's scripted rewind).
-    void RequestRewindJump(int64_t slices) { m_rewindJump = slices; }
+    // Goes back by at least `slices` (as far as the history reaches) as the
+    // held rewind does, then plays on (the headless runner's scripted rewind).
+    void RequestRewind(int64_t slices) { m_rewindRequest.fetch_add(slices); }
     const machine::CRewindHistory& RewindHistory() const { return m_rewindHistory; }
     // The machine's whole state: the memory image, the processor, the
     // loop's counters, the random bytes, the generator, the sounds and the
@@ -370,7 +371,7 @@ private:
     bool LoadStateQuietly(const std::vector<uint8_t>& block);
     void ShowRewoundPicture();
     void ResumeAfterRewind();
-    void ServeRewindJump();
+    bool Rewinding() const { return m_rewind || m_rewindLeft > 0; }
 
     static constexpr int kDriverSoundSlots = 16;
     machine::CRewindHistory m_rewindHistory{kRewindReachSlices, kRewindByteBudget};
@@ -382,7 +383,8 @@ private:
     bool m_rewound = false;             // went back and has not played on yet
     int64_t m_rewindStepsSinceAnchor = 0;
     int64_t m_demoStartTimeline = 0;    // m_timelineSlice at the demo's cold start
-    std::atomic<int64_t> m_rewindJump{0};
+    std::atomic<int64_t> m_rewindRequest{0};
+    int64_t m_rewindLeft = 0;           // slices a requested rewind has still to go back
 
     platform::CClock* m_clock = nullptr;
     std::function<void(int64_t)> m_frameObserver;

@@ -1,9 +1,10 @@
 // Rewinding a running machine: its whole state, noted every few slices in
 // the rewind history, and the loop's way back through it.
 //
-// Going back. While m_rewind is held the loop steps back one noted moment
-// per kRewindIntervalSlices of host time, so the game runs backwards as fast
-// as it was played, and shows each moment's picture: the vector generator
+// Going back. While m_rewind is held (or a requested rewind has still some
+// way to go) the loop steps back one noted moment per kRewindIntervalSlices
+// of emulated time, paced as the game is played (in real time under speed
+// regulation), and shows each moment's picture: the vector generator
 // runs once over the memory image of that moment, and its timing and colour
 // generator are put back afterwards, so showing a picture changes nothing
 // the game can see. The machine's own sounds are silent meanwhile. When
@@ -14,6 +15,8 @@
 // Demos. A recording ends when rewinding starts (a demo is one unbroken
 // game); a played demo goes back with the game and plays on from the slice
 // reached, unless the way back went past the demo's own cold start.
+#include <algorithm>
+
 #include "core/random_byte.h"
 #include "display/vector_display.h"
 #include "machine/machine.h"
@@ -130,16 +133,24 @@ bool CMachine::StepBack() {
 
 void CMachine::RewindTurn() {
     if (!m_rewound) BeginRewind();
-    platform::CClock& clock = Clock();
-    const int64_t due = m_anchorMicroseconds + m_rewindStepsSinceAnchor * kRewindStepMicroseconds;
-    if (clock.NowMicroseconds() - due > kRewindReanchorMicroseconds) {
-        m_anchorMicroseconds = clock.NowMicroseconds();
-        m_rewindStepsSinceAnchor = 0;
+    if (SpeedRegulated()) {
+        platform::CClock& clock = Clock();
+        const int64_t due = m_anchorMicroseconds + m_rewindStepsSinceAnchor * kRewindStepMicroseconds;
+        if (clock.NowMicroseconds() - due > kRewindReanchorMicroseconds) {
+            m_anchorMicroseconds = clock.NowMicroseconds();
+            m_rewindStepsSinceAnchor = 0;
+        }
+        while (m_running && Rewinding() && !m_paused && clock.NowMicroseconds() < due) clock.SleepMilliseconds(1);
+        if (!m_running || !Rewinding() || m_paused) return;
+        ++m_rewindStepsSinceAnchor;
     }
-    while (m_running && m_rewind && !m_paused && clock.NowMicroseconds() < due) clock.SleepMilliseconds(1);
-    if (!m_running || !m_rewind || m_paused) return;
-    ++m_rewindStepsSinceAnchor;
-    if (StepBack()) ShowRewoundPicture();
+    const int64_t before = m_timelineSlice;
+    if (!StepBack()) {
+        m_rewindLeft = 0;  // as far back as the history reaches
+        return;
+    }
+    m_rewindLeft = std::max<int64_t>(0, m_rewindLeft - (before - m_timelineSlice));
+    ShowRewoundPicture();
 }
 
 void CMachine::ShowRewoundPicture() {
@@ -165,19 +176,4 @@ void CMachine::ResumeAfterRewind() {
     m_slicesSinceRewindPoint = 0;
     m_drawNextAtOnce = false;
     AnchorEmulatedTime();
-}
-
-void CMachine::ServeRewindJump() {
-    const int64_t slices = m_rewindJump.exchange(0);
-    if (slices <= 0) return;
-    BeginRewind();
-    const int64_t target = m_timelineSlice - slices;
-    int64_t slice = m_timelineSlice;
-    bool moved = false;
-    while (slice > target && m_rewindHistory.StepBack(m_stateBlock, slice)) moved = true;
-    if (moved && LoadStateQuietly(m_stateBlock)) {
-        m_timelineSlice = slice;
-        ShowRewoundPicture();
-    }
-    ResumeAfterRewind();
 }

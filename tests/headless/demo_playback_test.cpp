@@ -118,7 +118,7 @@ double EmulatedSeconds(const std::string& output) {
 
 // A played demo taken back by the rewind goes on with the demo's inputs from
 // the moment reached: the pictures after it are the recorded ones, whatever
-// the frame skip.
+// the frame skip and pacing.
 TEST_F(DemoPlaybackTest, AfterARewindTheSameInputsGiveTheSamePictures) {
     if (!HaveDemoRoms()) GTEST_SKIP() << "no demo ROM set at " << m_roms;
     for (int index = 0; index < kMachineCount; ++index) {
@@ -131,17 +131,22 @@ TEST_F(DemoPlaybackTest, AfterARewindTheSameInputsGiveTheSamePictures) {
             name + "-recorded");
         const Result plain = Run(machine + " --no-throttle --playback '" + demo + "'");
         ASSERT_EQ(plain.exitCode, 0) << plain.output;
-        for (int frameSkip : {0, 4}) {
-            SCOPED_TRACE("frame skip " + std::to_string(frameSkip));
-            // Back one second from slice 400, to before the last captures.
-            const Result r = Run(machine + " --no-throttle --frame-skip " + std::to_string(frameSkip) + " --playback '" +
-                                 demo + "' --rewind-at 400:1 --capture-at-slice " +
-                                 std::to_string(kCaptureSlices[2]));
+        std::vector<std::string> pacings = {" --no-throttle --frame-skip 0", " --no-throttle --frame-skip 4"};
+        if (name == "Tempest") pacings.push_back(" --frame-skip 1");  // in real time, rewind too
+        for (const std::string& pacing : pacings) {
+            SCOPED_TRACE(pacing);
+            // Back one second from slice 401, to before the middle capture,
+            // which is then made twice: before the rewind and after it.
+            const Result r = Run(machine + pacing + " --playback '" + demo + "' --rewind-at 401:1 --capture-at-slice " + std::to_string(kCaptureSlices[1]) +
+                                 " --capture-at-slice " + std::to_string(kCaptureSlices[2]));
             ASSERT_EQ(r.exitCode, 0) << r.output;
             EXPECT_NEAR(EmulatedSeconds(r.output) - EmulatedSeconds(plain.output), 1.0, 0.02) << r.output;
-            const auto pictures = std::vector<char>(FileBytes(m_home / "Captures" / "Capture0000.bmp"));
-            EXPECT_FALSE(pictures.empty());
-            EXPECT_TRUE(pictures == recorded[2]);
+            const std::vector<char> expected[] = {recorded[1], recorded[1], recorded[2]};
+            for (int i = 0; i < 3; ++i) {
+                const auto picture = FileBytes(m_home / "Captures" / ("Capture000" + std::to_string(i) + ".bmp"));
+                EXPECT_FALSE(picture.empty()) << i;
+                EXPECT_TRUE(picture == expected[i]) << i;
+            }
             fs::remove_all(m_home / "Captures");
         }
     }
