@@ -97,41 +97,50 @@ void CMainFrame::UpdateDemoMenu() {
     m_menus->Check(cmd::kRecordDemo, m_machine && m_machine->Demo() == DemoActivity::Recording);
 }
 
-// ---- fast-forward ------------------------------------------------------------------
+// ---- fast-forward and rewind ---------------------------------------------------------
 
-void CMainFrame::CmdFastForward() {
-    m_fastForwardChosen = !m_fastForwardChosen;
-    ApplyFastForward();
+CMainFrame::HeldCommand* CMainFrame::HeldCommandOfKey(int key) {
+    for (HeldCommand* held : {&m_fastForward, &m_rewind}) {
+        if (held->key == key) return held;
+    }
+    return nullptr;
 }
 
-void CMainFrame::HoldFastForward(bool held) {
-    m_fastForwardHeld = held;
-    ApplyFastForward();
+void CMainFrame::ChooseHeldCommand(int command) {
+    for (HeldCommand* held : {&m_fastForward, &m_rewind}) {
+        if (held->command == command) held->chosen = !held->chosen;
+    }
+    ApplyHeldCommands();
 }
 
-void CMainFrame::ApplyFastForward() {
-    const bool on = (m_fastForwardHeld || m_fastForwardChosen) && m_machine && m_thread;
-    if (m_machine) m_machine->m_fastForward = on ? 1 : 0;
-    sound::g_samplePlayer.SetMuted(on);
-    m_menus->Check(cmd::kFastForward, on);
+void CMainFrame::HoldCommandKey(HeldCommand& held, bool down) {
+    held.held = down;
+    ApplyHeldCommands();
 }
 
-// ---- rewind -------------------------------------------------------------------------
-
-void CMainFrame::CmdRewind() {
-    m_rewindChosen = !m_rewindChosen;
-    ApplyRewind();
+void CMainFrame::ReleaseHeldKeys() {
+    m_fastForward.held = false;
+    m_rewind.held = false;
+    ApplyHeldCommands();
 }
 
-void CMainFrame::HoldRewind(bool held) {
-    m_rewindHeld = held;
-    ApplyRewind();
+void CMainFrame::EndHeldCommands() {
+    m_fastForward = HeldCommand{cmd::kFastForward, kFastForwardKey};
+    m_rewind = HeldCommand{cmd::kRewind, kRewindKey};
+    ApplyHeldCommands();
 }
 
-void CMainFrame::ApplyRewind() {
-    const bool on = (m_rewindHeld || m_rewindChosen) && m_machine && m_thread;
-    if (m_machine) m_machine->m_rewind = on ? 1 : 0;
-    m_menus->Check(cmd::kRewind, on);
+void CMainFrame::ApplyHeldCommands() {
+    const bool running = m_machine && m_thread;
+    const bool fastForward = running && (m_fastForward.held || m_fastForward.chosen);
+    const bool rewind = running && (m_rewind.held || m_rewind.chosen);
+    if (m_machine) {
+        m_machine->m_fastForward = fastForward ? 1 : 0;
+        m_machine->m_rewind = rewind ? 1 : 0;
+    }
+    sound::g_samplePlayer.SetMuted(fastForward);
+    m_menus->Check(cmd::kFastForward, fastForward);
+    m_menus->Check(cmd::kRewind, rewind);
 }
 
 }  // namespace app

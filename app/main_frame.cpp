@@ -420,8 +420,7 @@ void CMainFrame::StartEmulation() {
         m_menus->Enable(id, true);
     }
     m_menus->Check(cmd::kPause, false);
-    ApplyFastForward();
-    ApplyRewind();
+    ApplyHeldCommands();
     m_view->SetBlank(std::nullopt);
     m_panel->SetBlank(std::nullopt);
     m_relayoutPending = true;
@@ -452,10 +451,7 @@ void CMainFrame::SetMenusForStop() {
     }
     m_menus->Check(cmd::kPause, false);
     m_menus->Check(cmd::kRecordDemo, false);
-    m_fastForwardChosen = false;
-    ApplyFastForward();
-    m_rewindChosen = false;
-    ApplyRewind();
+    EndHeldCommands();
 }
 
 float CMainFrame::LockedAspect() const {
@@ -735,8 +731,7 @@ void CMainFrame::changeEvent(QEvent* event) {
     } else {
         ReleaseMouse();
         platform::ClearLiveKeys();
-        if (m_fastForwardHeld) HoldFastForward(false);  // its key-up goes elsewhere
-        if (m_rewindHeld) HoldRewind(false);
+        ReleaseHeldKeys();
         OnFocusLost();
     }
 }
@@ -803,8 +798,8 @@ void CMainFrame::OnCommand(int id) {
     case cmd::kAbout: ShowStoredText(static_cast<int>(StoredText::About)); break;
     case cmd::kRecordDemo: CmdRecordDemo(); break;
     case cmd::kPlayDemo: CmdPlayDemo(); break;
-    case cmd::kFastForward: CmdFastForward(); break;
-    case cmd::kRewind: CmdRewind(); break;
+    case cmd::kFastForward:
+    case cmd::kRewind: ChooseHeldCommand(id); break;
     default: break;  // the settings dialogs this build does not have
     }
 }
@@ -1066,13 +1061,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 bool CMainFrame::OnKeyPress(QKeyEvent* event) {
     const int code = platform::qt::VirtualKeyFromEvent(*event);
     if (code == 0) return false;
-    if (code == kFastForwardKey) {
-        if (!event->isAutoRepeat()) HoldFastForward(true);
+    if (HeldCommand* held = HeldCommandOfKey(code)) {
+        if (!event->isAutoRepeat()) HoldCommandKey(*held, true);
         return true;  // the emulator's key, not the machine's (nor Qt's focus key)
-    }
-    if (code == kRewindKey) {
-        if (!event->isAutoRepeat()) HoldRewind(true);
-        return true;
     }
     platform::SetLiveKey(code, true);
     if (const int command = AcceleratorCommand(code)) {
@@ -1111,12 +1102,8 @@ bool CMainFrame::OnKeyRelease(QKeyEvent* event) {
     if (event->isAutoRepeat()) return true;  // a held key stays down
     const int code = platform::qt::VirtualKeyFromEvent(*event);
     if (code == 0) return false;
-    if (code == kFastForwardKey) {
-        HoldFastForward(false);
-        return true;
-    }
-    if (code == kRewindKey) {
-        HoldRewind(false);
+    if (HeldCommand* held = HeldCommandOfKey(code)) {
+        HoldCommandKey(*held, false);
         return true;
     }
     platform::SetLiveKey(code, false);

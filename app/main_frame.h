@@ -33,7 +33,9 @@
 
 #include "app/caption_painter.h"
 #include "app/frame_geometry.h"
+#include "app/menu_tables.h"
 #include "core/app_settings.h"
+#include "drivers/controls_help.h"
 
 class CEmulationThread;
 class CMachine;
@@ -207,12 +209,23 @@ private:
     void CmdRecordDemo();
     void CmdPlayDemo();
     void UpdateDemoMenu();
-    void CmdFastForward();
-    void HoldFastForward(bool held);
-    void ApplyFastForward();
-    void CmdRewind();
-    void HoldRewind(bool held);
-    void ApplyRewind();
+    // The emulator's held commands, Fast Forward and Rewind: each is on
+    // while its key is held or its menu item checked (chosen).
+    struct HeldCommand {
+        int command;
+        int key;
+        bool held = false;
+        bool chosen = false;
+    };
+    HeldCommand* HeldCommandOfKey(int key);
+    void ChooseHeldCommand(int command);
+    void HoldCommandKey(HeldCommand& held, bool down);
+    // Hands the commands' state to the running machine and the menus.
+    void ApplyHeldCommands();
+    // The keys' state, as at focus loss (their key-ups go elsewhere).
+    void ReleaseHeldKeys();
+    // Every command off, as at a stop.
+    void EndHeldCommands();
 
     // Keyboard and mouse.
     bool OnKeyPress(QKeyEvent* event);
@@ -243,10 +256,8 @@ private:
     QRect m_fullScreenRect;
     core::WindowPlacement m_windowedPlacement;
     bool m_firstShow = true;
-    bool m_fastForwardHeld = false;    // the fast-forward key is down
-    bool m_fastForwardChosen = false;  // the menu item was chosen
-    bool m_rewindHeld = false;         // the rewind key is down
-    bool m_rewindChosen = false;       // its menu item was chosen
+    HeldCommand m_fastForward{cmd::kFastForward, kFastForwardKey};
+    HeldCommand m_rewind{cmd::kRewind, kRewindKey};
     bool m_blinkPhase = false;
     bool m_pausedByFocus = false;
     bool m_holdFocusPause = false;

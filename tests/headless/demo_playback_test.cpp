@@ -85,6 +85,11 @@ std::string Presses(int index) {
            key(4) + "@60-90 --press " + key(5) + "@80-84";
 }
 
+// A recording of those presses with every frame drawn.
+std::string RecordingOptions(int index, const std::string& demo) {
+    return " --no-throttle --frames 150 --frame-skip 0" + Presses(index) + " --record '" + demo + "'";
+}
+
 TEST_F(DemoPlaybackTest, PlaybackGivesTheRecordedPicturesWhateverThePacing) {
     if (!HaveDemoRoms()) GTEST_SKIP() << "no demo ROM set at " << m_roms;
     for (int index = 0; index < kMachineCount; ++index) {
@@ -94,9 +99,7 @@ TEST_F(DemoPlaybackTest, PlaybackGivesTheRecordedPicturesWhateverThePacing) {
         const std::string demo = (m_home / (name + ".lfd")).string();
         // Recorded with every frame drawn; played back at the host's own
         // pace (frames early and dropped) and unthrottled with frame skip.
-        const auto recorded = RunAndCollect(
-            machine + " --no-throttle --frames 150 --frame-skip 0" + Presses(index) + " --record '" + demo + "'",
-            name + "-recorded");
+        const auto recorded = RunAndCollect(machine + RecordingOptions(index, demo), name + "-recorded");
         const auto paced = RunAndCollect(machine + " --frame-skip 0 --playback '" + demo + "'", name + "-paced");
         const auto skipping =
             RunAndCollect(machine + " --no-throttle --frame-skip 3 --playback '" + demo + "'", name + "-skipping");
@@ -126,9 +129,7 @@ TEST_F(DemoPlaybackTest, AfterARewindTheSameInputsGiveTheSamePictures) {
         SCOPED_TRACE(name);
         const std::string machine = " --machine '" + name + "'";
         const std::string demo = (m_home / (name + ".lfd")).string();
-        const auto recorded = RunAndCollect(
-            machine + " --no-throttle --frames 150 --frame-skip 0" + Presses(index) + " --record '" + demo + "'",
-            name + "-recorded");
+        const auto recorded = RunAndCollect(machine + RecordingOptions(index, demo), name + "-recorded");
         const Result plain = Run(machine + " --no-throttle --playback '" + demo + "'");
         ASSERT_EQ(plain.exitCode, 0) << plain.output;
         std::vector<std::string> pacings = {" --no-throttle --frame-skip 0", " --no-throttle --frame-skip 4"};
