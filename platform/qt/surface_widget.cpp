@@ -13,10 +13,15 @@ CSurfaceWidget::CSurfaceWidget(QWidget* parent)
     : QWidget(parent), m_surface(std::make_unique<CWindowSurface>(32)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+    // The listener runs on the thread that draws. It posts a call by name,
+    // which Qt drops should the widget be gone by then, rather than a functor
+    // of ours: nothing of our own then passes between the threads but the
+    // widget's address.
     QPointer<CSurfaceWidget> self(this);
     m_surface->SetChangeListener([self] {
-        QMetaObject::invokeMethod(
-            self.data(), [self] { if (self) self->TakeChanges(); }, Qt::QueuedConnection);
+        if (CSurfaceWidget* widget = self.data()) {
+            QMetaObject::invokeMethod(widget, "TakeChanges", Qt::QueuedConnection);
+        }
     });
 }
 

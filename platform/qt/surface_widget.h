@@ -51,7 +51,7 @@ public:
 
     // Takes the changed rectangles now (also done when the listener fires);
     // returns how many were taken.
-    int TakeChanges();
+    Q_INVOKABLE int TakeChanges();
     // The picture as shown (tests, screenshots).
     const QImage& Picture() const { return m_picture; }
 
