@@ -188,9 +188,14 @@ TEST_F(FrameTest, RewindWhileItsKeyIsHeldOrItsItemChecked) {
     const int64_t reached = history.ReachSlices();
     EXPECT_TRUE(WaitUntil([&] { return history.ReachSlices() >= reached + 100; }, 10000));  // playing on
 
+    // A recording is one unbroken game: going back ends it.
+    frame.OnCommand(cmd::kRecordDemo);
+    ASSERT_TRUE(WaitUntil([&] { return machine.Demo() == DemoActivity::Recording; }));
     frame.OnCommand(cmd::kRewind);
     EXPECT_EQ(machine.m_rewind, 1);
     EXPECT_TRUE(Checked(cmd::kRewind));
+    ASSERT_TRUE(WaitUntil([&] { return machine.Demo() == DemoActivity::None; }));
+    EXPECT_TRUE(WaitUntil([&] { return !Checked(cmd::kRecordDemo); }));
     frame.OnCommand(cmd::kRewind);
     EXPECT_EQ(machine.m_rewind, 0);
     frame.OnCommand(cmd::kRewind);
