@@ -984,7 +984,7 @@ void CMainFrame::ShowStoredText(int which) {
     if (text == StoredText::About) {
         shown += QStringLiteral("\r\n\r\nThe controls of each machine (change the keys in Settings > Machine):\r\n\r\n") +
                  QString::fromLatin1(DefaultControlsText().c_str()) +
-                 QStringLiteral("\r\nThe emulator's own key (held):\r\n\r\n") +
+                 QStringLiteral("\r\nThe emulator's own keys (held):\r\n\r\n") +
                  QString::fromLatin1(EmulatorKeysText().c_str());
     }
     RunTextDialog(title, shown, 8);
