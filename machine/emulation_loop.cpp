@@ -141,6 +141,7 @@ void CMachine::Run() {
     }
 
     EndDemo();
+    m_rewindHistory.Clear();  // a new run starts from a cold start
     SaveConfig();
     sound::PowerOffSounds();
     clock.StopPeriodicTimer(m_timerId);

@@ -105,8 +105,8 @@ bool CRewindHistory::StepBack(std::vector<uint8_t>& state, int64_t& slice) {
 }
 
 void CRewindHistory::Clear() {
-    m_steps.clear();
-    m_newest.clear();
+    std::deque<Step>().swap(m_steps);  // gives the memory back
+    std::vector<uint8_t>().swap(m_newest);
     m_stepBytes = 0;
     Recount();
 }
