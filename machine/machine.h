@@ -382,6 +382,7 @@ private:
     int m_slicesSinceRewindPoint = 0;
     bool m_rewound = false;             // went back and has not played on yet
     int64_t m_rewindStepsSinceAnchor = 0;
+    int64_t m_rewindStepsSincePicture = 0;
     int64_t m_demoStartTimeline = 0;    // m_timelineSlice at the demo's cold start
     std::atomic<int64_t> m_rewindRequest{0};
     int64_t m_rewindLeft = 0;           // slices a requested rewind has still to go back

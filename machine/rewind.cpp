@@ -17,6 +17,7 @@
 // reached, unless the way back went past the demo's own cold start.
 #include <algorithm>
 
+#include "core/app_settings.h"
 #include "core/random_byte.h"
 #include "display/vector_display.h"
 #include "machine/machine.h"
@@ -117,6 +118,7 @@ void CMachine::BeginRewind() {
     for (int slot = 0; slot < kDriverSoundSlots; ++slot) sound::g_samplePlayer.Stop(slot);
     m_rewound = true;
     m_rewindStepsSinceAnchor = 0;
+    m_rewindStepsSincePicture = 0;
     m_anchorMicroseconds = Clock().NowMicroseconds();
 }
 
@@ -150,7 +152,12 @@ void CMachine::RewindTurn() {
         return;
     }
     m_rewindLeft = std::max<int64_t>(0, m_rewindLeft - (before - m_timelineSlice));
-    ShowRewoundPicture();
+    // As many pictures as the frame skip lets through going forward.
+    const int64_t skip = int64_t{core::g_appSettings.frameSkip} + m_description.run.frameSkipExtra;
+    if (++m_rewindStepsSincePicture > skip) {
+        m_rewindStepsSincePicture = 0;
+        ShowRewoundPicture();
+    }
 }
 
 void CMachine::ShowRewoundPicture() {
