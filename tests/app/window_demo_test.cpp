@@ -14,14 +14,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <vector>
 
 #include "display/bitmap_image.h"
-#include "frame_fixture.h"
 #include "drivers/registry.h"
+#include "frame_fixture.h"
+#include "machine/demo_file.h"
 #include "machine/machine_description.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/surface.h"
@@ -76,6 +78,16 @@ std::string CaptureName(size_t i) {
     char name[32];
     std::snprintf(name, sizeof name, "Capture%04zu.png", i);
     return name;
+}
+
+// The key slots held at some slice of the demo, one bit per slot.
+int KeySlotsHeld(const fs::path& demo) {
+    machine::CDemoReader reader;
+    std::string error;
+    EXPECT_TRUE(reader.Load(demo.string(), error)) << error;
+    int held = 0;
+    for (machine::DemoInput input; reader.Next(input);) held |= input[machine::kDemoKeys];
+    return held;
 }
 
 // While a demo records or plays, the next vector-generator start after each
@@ -216,6 +228,7 @@ TEST_F(WindowDemoTest, ADemoRecordedInTheWindowPlaysBackIdenticallyInTheWindowAn
         CaptureAtDemoSlices(machine);
 
         const fs::path demo = RecordInWindow(c);
+        EXPECT_EQ(std::popcount(static_cast<unsigned>(KeySlotsHeld(demo))), static_cast<int>(c.keys.size()));
         const std::vector<Picture> recorded = CollectWindowCaptures(std::string(c.name) + "-recorded");
 
         // Played back in the window while it runs on: a cold start from the demo.
