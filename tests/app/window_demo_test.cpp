@@ -1,7 +1,8 @@
 // A demo recorded in the window plays back identically in the window and
 // headless. On each machine of the table the frame records a game while keys
-// are pressed through its own key path; the lumenfold program then plays the
-// demo headless at two frame-skip settings, and the frame plays it back too.
+// are pressed (and, on Tempest, the mouse turns the spinner) through its own
+// event handlers; the lumenfold program then plays the demo headless at two
+// frame-skip settings, and the frame plays it back too.
 // Pictures captured at the same slices of the demo, while it was recorded
 // and in each playback, must be the same files byte for byte.
 //
@@ -11,11 +12,14 @@
 // The headless runs use the window's program directory, as a script beside
 // the window would, with a backdrop there for each machine: the picture
 // is composed over it the same way in both.
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -43,10 +47,17 @@ struct KeyHold {
     int64_t from, to;  // slices of the recording the key is held
 };
 
+// The pointer moved over the held view to `x` pixels right of its middle.
+struct MouseMove {
+    int64_t slice;
+    int x;
+};
+
 struct MachineCase {
     int index;
     const char* name;
     std::vector<KeyHold> keys;
+    std::vector<MouseMove> mouse;
 };
 
 // The machines' own default keys: coin, start, then controls the demo
@@ -57,9 +68,12 @@ const std::vector<MachineCase>& Machines() {
         {1, "Asteroids", {{Qt::Key_3, 20, 35}, {Qt::Key_1, 60, 70}, {Qt::Key_Z, 100, 230},
                           {Qt::Key_V, 180, 300}, {Qt::Key_B, 320, 330}}},
         // Analog, with the mathbox, the IRQ and the random registers: the
-        // spinner's keys, super zapper (the sparkle) and fire.
+        // spinner's keys and the mouse, super zapper (the sparkle) and fire.
+        // The mouse is left turned, so the window plays the demo back with
+        // the spinner elsewhere than where the recording began.
         {5, "Tempest", {{Qt::Key_3, 20, 35}, {Qt::Key_1, 60, 70}, {Qt::Key_Left, 100, 230},
-                        {Qt::Key_Alt, 250, 400}, {Qt::Key_Right, 300, 360}, {Qt::Key_Control, 410, 420}}},
+                        {Qt::Key_Alt, 250, 400}, {Qt::Key_Right, 300, 360}, {Qt::Key_Control, 410, 420}},
+                       {{240, 40}, {330, 0}, {400, -24}}},
         // Analog: the two treads.
         {3, "Battlezone", {{Qt::Key_3, 20, 35}, {Qt::Key_1, 60, 70}, {Qt::Key_A, 100, 230},
                            {Qt::Key_S, 180, 300}, {Qt::Key_Space, 320, 330}}},
@@ -80,14 +94,23 @@ std::string CaptureName(size_t i) {
     return name;
 }
 
-// The key slots held at some slice of the demo, one bit per slot.
-int KeySlotsHeld(const fs::path& demo) {
+// What a demo holds of the player's doing: the key slots held at some
+// slice (one bit per slot), and whether the mouse ever turned the spinner.
+struct DemoInputs {
+    int keySlots = 0;
+    bool mouseTurned = false;
+};
+
+DemoInputs ReadDemoInputs(const fs::path& demo) {
     machine::CDemoReader reader;
     std::string error;
     EXPECT_TRUE(reader.Load(demo.string(), error)) << error;
-    int held = 0;
-    for (machine::DemoInput input; reader.Next(input);) held |= input[machine::kDemoKeys];
-    return held;
+    DemoInputs inputs;
+    for (machine::DemoInput input; reader.Next(input);) {
+        inputs.keySlots |= input[machine::kDemoKeys];
+        for (int i = 0; i < 4; ++i) inputs.mouseTurned |= input[machine::kDemoMouseTurn + i] != 0;
+    }
+    return inputs;
 }
 
 // While a demo records or plays, the next vector-generator start after each
@@ -162,31 +185,45 @@ protected:
         return pictures;
     }
 
-    // Records a demo in the window with the case's keys; returns its path.
+    void MovePointer(int x) {
+        QWidget* view = m_frame->View();
+        const QPoint local = view->rect().center() + QPoint(x, 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(local), view->mapToGlobal(QPointF(local)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    }
+
+    // Records a demo in the window with the case's keys and pointer moves;
+    // returns its path.
     fs::path RecordInWindow(const MachineCase& c) {
         CTestFrame& frame = *m_frame;
         CMachine& machine = *frame.Machine();
         frame.OnCommand(cmd::kRun);
         EXPECT_TRUE(RunSlices(20));
+        if (!c.mouse.empty()) {
+            EXPECT_TRUE(frame.MouseHeld()) << "a running spinner game holds the pointer";
+        }
         frame.OnCommand(cmd::kRecordDemo);
         EXPECT_TRUE(WaitUntil([&] { return machine.Demo() == DemoActivity::Recording; }));
         const int64_t start = machine.m_totals.slices;
         const auto recorded = [&] { return machine.m_totals.slices - start; };
         struct Event {
             int64_t slice;
-            QEvent::Type type;
-            int qtKey;
+            std::function<void()> send;
         };
         std::vector<Event> events;
         for (const KeyHold& hold : c.keys) {
-            events.push_back({hold.from, QEvent::KeyPress, hold.qtKey});
-            events.push_back({hold.to, QEvent::KeyRelease, hold.qtKey});
+            events.push_back({hold.from, [this, hold] { SendKey(QEvent::KeyPress, hold.qtKey); }});
+            events.push_back({hold.to, [this, hold] { SendKey(QEvent::KeyRelease, hold.qtKey); }});
+        }
+        for (const MouseMove& move : c.mouse) {
+            events.push_back({move.slice, [this, move] { MovePointer(move.x); }});
         }
         std::stable_sort(events.begin(), events.end(),
                          [](const Event& a, const Event& b) { return a.slice < b.slice; });
         for (const Event& e : events) {
             EXPECT_TRUE(WaitUntil([&] { return recorded() >= e.slice; }, 20000));
-            SendKey(e.type, e.qtKey);
+            e.send();
         }
         EXPECT_TRUE(WaitUntil([&] { return recorded() >= kRecordedSlices; }, 20000));
         frame.OnCommand(cmd::kRecordDemo);
@@ -217,6 +254,8 @@ TEST_F(WindowDemoTest, ADemoRecordedInTheWindowPlaysBackIdenticallyInTheWindowAn
     }
     CTestFrame& frame = MakeFrame();
     ShowAndSettle();
+    frame.activateWindow();  // the active window holds the pointer for the spinner
+    ASSERT_TRUE(WaitUntil([&] { return frame.isActiveWindow(); }));
     core::g_appSettings.pngCaptures = 1;
     for (const MachineCase& c : Machines()) {
         SCOPED_TRACE(c.name);
@@ -228,7 +267,9 @@ TEST_F(WindowDemoTest, ADemoRecordedInTheWindowPlaysBackIdenticallyInTheWindowAn
         CaptureAtDemoSlices(machine);
 
         const fs::path demo = RecordInWindow(c);
-        EXPECT_EQ(std::popcount(static_cast<unsigned>(KeySlotsHeld(demo))), static_cast<int>(c.keys.size()));
+        const DemoInputs inputs = ReadDemoInputs(demo);
+        EXPECT_EQ(std::popcount(static_cast<unsigned>(inputs.keySlots)), static_cast<int>(c.keys.size()));
+        EXPECT_EQ(inputs.mouseTurned, !c.mouse.empty());
         const std::vector<Picture> recorded = CollectWindowCaptures(std::string(c.name) + "-recorded");
 
         // Played back in the window while it runs on: a cold start from the demo.
