@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -73,6 +74,20 @@ protected:
 
     bool HaveDemoRoms() const { return fs::exists(m_roms / "035127.02"); }
 
+    // A demo of each machine in turn, recorded with its key presses and
+    // every frame drawn, with its pictures at kCaptureSlices.
+    struct RecordedDemo {
+        std::string name;
+        std::string machine;  // the --machine option
+        std::string demo;     // the file
+        std::vector<std::vector<char>> pictures;
+        // The options that play the demo back with these others.
+        std::string Playback(const std::string& options) const {
+            return machine + options + " --playback '" + demo + "'";
+        }
+    };
+    void ForEachRecordedMachine(const std::function<void(const RecordedDemo&)>& test);
+
     fs::path m_home;
     fs::path m_roms;
 };
@@ -90,28 +105,36 @@ std::string RecordingOptions(int index, const std::string& demo) {
     return " --no-throttle --frames 150 --frame-skip 0" + Presses(index) + " --record '" + demo + "'";
 }
 
+void DemoPlaybackTest::ForEachRecordedMachine(const std::function<void(const RecordedDemo&)>& test) {
+    for (int index = 0; index < kMachineCount; ++index) {
+        RecordedDemo recording;
+        recording.name = GetMachineName(index);
+        SCOPED_TRACE(recording.name);
+        recording.machine = " --machine '" + recording.name + "'";
+        recording.demo = (m_home / (recording.name + ".lfd")).string();
+        recording.pictures =
+            RunAndCollect(recording.machine + RecordingOptions(index, recording.demo), recording.name + "-recorded");
+        test(recording);
+    }
+}
+
 TEST_F(DemoPlaybackTest, PlaybackGivesTheRecordedPicturesWhateverThePacing) {
     if (!HaveDemoRoms()) GTEST_SKIP() << "no demo ROM set at " << m_roms;
-    for (int index = 0; index < kMachineCount; ++index) {
-        const std::string name = GetMachineName(index);
-        SCOPED_TRACE(name);
-        const std::string machine = " --machine '" + name + "'";
-        const std::string demo = (m_home / (name + ".lfd")).string();
-        // Recorded with every frame drawn; played back at the host's own
-        // pace (frames early and dropped) and unthrottled with frame skip.
-        const auto recorded = RunAndCollect(machine + RecordingOptions(index, demo), name + "-recorded");
-        const auto paced = RunAndCollect(machine + " --frame-skip 0 --playback '" + demo + "'", name + "-paced");
+    // Played back at the host's own pace (frames early and dropped) and
+    // unthrottled with frame skip.
+    ForEachRecordedMachine([&](const RecordedDemo& recording) {
+        const auto paced = RunAndCollect(recording.Playback(" --frame-skip 0"), recording.name + "-paced");
         const auto skipping =
-            RunAndCollect(machine + " --no-throttle --frame-skip 3 --playback '" + demo + "'", name + "-skipping");
+            RunAndCollect(recording.Playback(" --no-throttle --frame-skip 3"), recording.name + "-skipping");
         for (size_t i = 0; i < kCaptureSlices.size(); ++i) {
             SCOPED_TRACE("slice " + std::to_string(kCaptureSlices[i]));
-            EXPECT_FALSE(recorded[i].empty());
-            EXPECT_TRUE(recorded[i] == paced[i]);
-            EXPECT_TRUE(recorded[i] == skipping[i]);
+            EXPECT_FALSE(recording.pictures[i].empty());
+            EXPECT_TRUE(recording.pictures[i] == paced[i]);
+            EXPECT_TRUE(recording.pictures[i] == skipping[i]);
         }
         // The game moved on between the captures.
-        EXPECT_FALSE(recorded[0] == recorded[2]);
-    }
+        EXPECT_FALSE(recording.pictures[0] == recording.pictures[2]);
+    });
 }
 
 double EmulatedSeconds(const std::string& output) {
@@ -124,25 +147,22 @@ double EmulatedSeconds(const std::string& output) {
 // the frame skip and pacing.
 TEST_F(DemoPlaybackTest, AfterARewindTheSameInputsGiveTheSamePictures) {
     if (!HaveDemoRoms()) GTEST_SKIP() << "no demo ROM set at " << m_roms;
-    for (int index = 0; index < kMachineCount; ++index) {
-        const std::string name = GetMachineName(index);
-        SCOPED_TRACE(name);
-        const std::string machine = " --machine '" + name + "'";
-        const std::string demo = (m_home / (name + ".lfd")).string();
-        const auto recorded = RunAndCollect(machine + RecordingOptions(index, demo), name + "-recorded");
-        const Result plain = Run(machine + " --no-throttle --playback '" + demo + "'");
+    ForEachRecordedMachine([&](const RecordedDemo& recording) {
+        const Result plain = Run(recording.Playback(" --no-throttle"));
         ASSERT_EQ(plain.exitCode, 0) << plain.output;
         std::vector<std::string> pacings = {" --no-throttle --frame-skip 0", " --no-throttle --frame-skip 4"};
-        if (name == "Tempest") pacings.push_back(" --frame-skip 1");  // in real time, rewind too
+        if (recording.name == "Tempest") pacings.push_back(" --frame-skip 1");  // in real time, rewind too
         for (const std::string& pacing : pacings) {
             SCOPED_TRACE(pacing);
             // Back one second from slice 401, to before the middle capture,
             // which is then made twice: before the rewind and after it.
-            const Result r = Run(machine + pacing + " --playback '" + demo + "' --rewind-at 401:1 --capture-at-slice " + std::to_string(kCaptureSlices[1]) +
-                                 " --capture-at-slice " + std::to_string(kCaptureSlices[2]));
+            const Result r = Run(recording.Playback(pacing) + " --rewind-at 401:1 --capture-at-slice " +
+                                 std::to_string(kCaptureSlices[1]) + " --capture-at-slice " +
+                                 std::to_string(kCaptureSlices[2]));
             ASSERT_EQ(r.exitCode, 0) << r.output;
             EXPECT_NEAR(EmulatedSeconds(r.output) - EmulatedSeconds(plain.output), 1.0, 0.02) << r.output;
-            const std::vector<char> expected[] = {recorded[1], recorded[1], recorded[2]};
+            const std::vector<char> expected[] = {recording.pictures[1], recording.pictures[1],
+                                                  recording.pictures[2]};
             for (int i = 0; i < 3; ++i) {
                 const auto picture = FileBytes(m_home / "Captures" / ("Capture000" + std::to_string(i) + ".bmp"));
                 EXPECT_FALSE(picture.empty()) << i;
@@ -150,7 +170,7 @@ TEST_F(DemoPlaybackTest, AfterARewindTheSameInputsGiveTheSamePictures) {
             }
             fs::remove_all(m_home / "Captures");
         }
-    }
+    });
 }
 
 TEST_F(DemoPlaybackTest, TwoRunsWithTheSameInputsAreAlike) {
