@@ -44,8 +44,8 @@
 namespace {
 
 constexpr int kTimerPeriodMilliseconds = 16;
-constexpr int64_t kSliceMicroseconds = 4000;         // 1/250 s
-constexpr int64_t kInterruptsPerSecond = 250;
+constexpr int64_t kSliceMicroseconds = CMachine::kSliceMicroseconds;
+constexpr int64_t kInterruptsPerSecond = 1000000 / kSliceMicroseconds;
 constexpr int64_t kLateMicroseconds = 16000;          // one tick behind: drop frames
 constexpr int64_t kReanchorMicroseconds = 4 * 16000;  // a few frames behind: start afresh
 constexpr int kPauseTurnMilliseconds = 500;

@@ -262,6 +262,8 @@ public:
     // allows), showing the picture of each; when it is cleared the machine
     // plays on from there.
     std::atomic<int> m_rewind{0};
+    // One interrupt slice stands for 4 ms of the machine's time.
+    static constexpr int64_t kSliceMicroseconds = 4000;
     // A moment every 16 ms; the last 64 seconds of them, in at most 32 MB.
     static constexpr int kRewindIntervalSlices = 4;
     static constexpr int64_t kRewindReachSlices = 64 * 250;
@@ -270,13 +272,6 @@ public:
     // held rewind does, then plays on (the headless runner's scripted rewind).
     void RequestRewind(int64_t slices) { m_rewindRequest.fetch_add(slices); }
     const machine::CRewindHistory& RewindHistory() const { return m_rewindHistory; }
-    // The machine's whole state: the memory image, the processor, the
-    // loop's counters, the random bytes, the generator, the sounds and the
-    // driver's own latches. Only while no emulation thread runs, or on it.
-    void SaveState(std::vector<uint8_t>& block);
-    // False (nothing changed that matters) when the block is not one of
-    // this machine's.
-    bool LoadState(const std::vector<uint8_t>& block);
 
     // The clock the loop paces by (the system clock unless a test sets one).
     void SetClock(platform::CClock* clock) { m_clock = clock; }
@@ -360,15 +355,19 @@ private:
     machine::DemoInput LiveDemoInput() const;
     void ApplyDemoInput(const machine::DemoInput& input);
 
-    // The rewind's side of the loop.
+    // The rewind's side of the loop. The machine's whole state: the memory
+    // image, the processor, the loop's counters, the random bytes, the
+    // generator, what the sounds are doing and the driver's own latches.
     void VisitState(machine::CStateArchive& state);
+    void SaveState(std::vector<uint8_t>& block);
+    // Everything but the sounds, which ResumeAfterRewind puts back; false,
+    // changing nothing, for a block of another size than SaveState makes.
+    bool LoadState(const std::vector<uint8_t>& block);
     void NoteRewindPoint();
     void RewindTurn();
     void BeginRewind();
     // Loads the history's state before the newest; false at its oldest.
     bool StepBack();
-    // LoadState without putting the sounds back.
-    bool LoadStateQuietly(const std::vector<uint8_t>& block);
     void ShowRewoundPicture();
     void ResumeAfterRewind();
     bool Rewinding() const { return m_rewind || m_rewindLeft > 0; }
@@ -376,7 +375,7 @@ private:
     static constexpr int kDriverSoundSlots = 16;
     machine::CRewindHistory m_rewindHistory{kRewindReachSlices, kRewindByteBudget};
     std::vector<uint8_t> m_stateBlock;
-    std::vector<uint8_t> m_stateBeforeLoad;
+    size_t m_stateSize = 0;             // the size of every block SaveState makes
     std::array<sound::CSamplePlayer::VoiceState, kDriverSoundSlots> m_voiceStates{};
     int64_t m_timelineSlice = 0;        // slices along the history's time line
     int m_slicesSinceRewindPoint = 0;

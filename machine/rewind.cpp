@@ -26,8 +26,7 @@
 
 namespace {
 
-constexpr int64_t kSliceMicroseconds = 4000;  // 1/250 s
-constexpr int64_t kRewindStepMicroseconds = CMachine::kRewindIntervalSlices * kSliceMicroseconds;
+constexpr int64_t kRewindStepMicroseconds = CMachine::kRewindIntervalSlices * CMachine::kSliceMicroseconds;
 // A way back that has fallen this far behind the host starts afresh
 // instead of racing to catch up.
 constexpr int64_t kRewindReanchorMicroseconds = 4 * kRewindStepMicroseconds;
@@ -73,26 +72,14 @@ void CMachine::SaveState(std::vector<uint8_t>& block) {
     for (int slot = 0; slot < kDriverSoundSlots; ++slot) m_voiceStates[slot] = sound::g_samplePlayer.SaveVoice(slot);
     machine::CStateArchive state = machine::CStateArchive::Saving(block);
     VisitState(state);
+    m_stateSize = block.size();
 }
 
 bool CMachine::LoadState(const std::vector<uint8_t>& block) {
-    if (!LoadStateQuietly(block)) return false;
-    for (int slot = 0; slot < kDriverSoundSlots; ++slot) sound::g_samplePlayer.RestoreVoice(slot, m_voiceStates[slot]);
-    return true;
-}
-
-bool CMachine::LoadStateQuietly(const std::vector<uint8_t>& block) {
-    if (!m_memory || !m_cpuContext) return false;
-    // The state as it is, to go back to should the block not fit after all.
-    SaveState(m_stateBeforeLoad);
-    if (block.size() != m_stateBeforeLoad.size()) return false;
+    // A block of the size SaveState makes holds exactly the fields visited.
+    if (!m_memory || !m_cpuContext || m_stateSize == 0 || block.size() != m_stateSize) return false;
     machine::CStateArchive state = machine::CStateArchive::Loading(block);
     VisitState(state);
-    if (state.Failed()) {
-        machine::CStateArchive undo = machine::CStateArchive::Loading(m_stateBeforeLoad);
-        VisitState(undo);
-        return false;
-    }
     OnStateLoaded();
     return true;
 }
@@ -125,7 +112,7 @@ void CMachine::BeginRewind() {
 bool CMachine::StepBack() {
     int64_t slice = 0;
     if (!m_rewindHistory.StepBack(m_stateBlock, slice)) return false;
-    if (!LoadStateQuietly(m_stateBlock)) {
+    if (!LoadState(m_stateBlock)) {
         m_rewindHistory.Clear();
         return false;
     }
